@@ -1,0 +1,35 @@
+#include "app/Terminal.h"
+
+namespace varda {
+
+Terminal::Terminal(Form& form, SerialLink& link, Pauser& pauser, FileSource& files)
+    : m_ctx{m_state, form, link, pauser, files},
+      m_decoder(m_state, *this),
+      m_receivedText(m_ctx),
+      m_dial(m_ctx),
+      m_ports(m_ctx, m_dial),
+      m_statusBar(m_ctx),
+      m_channel(m_ctx),
+      m_keyboard(m_ctx),
+      m_spectrum(m_ctx),
+      m_clickToTune(m_ctx, m_spectrum),
+      m_memories(m_ctx),
+      m_modes(m_ctx),
+      m_switches(m_ctx),
+      m_macros(m_ctx),
+      m_startup(m_ctx, m_ports, m_spectrum) {}
+
+void Terminal::CommPortDriver1ReceiveData(const std::uint8_t* data, int size) {
+    if (size <= 0) return;
+    // The queued count is shown once per event, before any of its polls hand bytes to the board.
+    m_statusBar.showKeyBufSize();
+    for (int i = 0; i < size; ++i) m_decoder.feed(data[i]);
+}
+
+void Terminal::Timer1Timer() {
+    m_channel.Timer1Timer();
+    // The start-up's paced waits end on ticks.
+    if (!m_startup.finished()) m_startup.onTick();
+}
+
+}  // namespace varda

@@ -1,0 +1,156 @@
+#pragma once
+// The one entry from the window into the core. Terminal owns the terminal state and one object per
+// subsystem, wires them together, and offers every handler of the window under its given name. The
+// Qt layer forwards each widget event here and implements Form; tests drive it with fakes.
+#include <cstdint>
+
+#include "app/Context.h"
+#include "app/PortSelection.h"
+#include "app/Startup.h"
+#include "control/ClickToTune.h"
+#include "control/FrequencyMemories.h"
+#include "control/ModeSelection.h"
+#include "control/ModemSwitches.h"
+#include "display/ReceivedText.h"
+#include "display/Spectrum.h"
+#include "display/StatusBar.h"
+#include "display/TuningDial.h"
+#include "link/CommandChannel.h"
+#include "link/StreamDecoder.h"
+#include "transmit/Keyboard.h"
+#include "transmit/Macros.h"
+
+namespace varda {
+
+class Terminal final : private DecoderSink {
+public:
+    Terminal(Form& form, SerialLink& link, Pauser& pauser, FileSource& files);
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    TerminalState& state() { return m_state; }
+    const TerminalState& state() const { return m_state; }
+
+    // Application shell.
+    void FormCreate() { m_startup.FormCreate(); }
+    void openComPort() { m_ports.openComPort(); }
+    void Com11Click() { m_ports.comClick(1); }
+    void Com21Click() { m_ports.comClick(2); }
+    void Com31Click() { m_ports.comClick(3); }
+    void Com41Click() { m_ports.comClick(4); }
+    void ExitClick() { m_ports.ExitClick(); }
+    void Version1Click() { m_ports.Version1Click(); }
+    void portLost() { m_ports.portLost(); }
+
+    // Serial receive event: at least one byte, in arrival order.
+    void CommPortDriver1ReceiveData(const std::uint8_t* data, int size);
+    // 100 ms tick.
+    void Timer1Timer();
+
+    // Spectrum display.
+    void WideButtonClick() { m_spectrum.WideButtonClick(); }
+    void NarrowButtonClick() { m_spectrum.NarrowButtonClick(); }
+    void OFFButtonClick() { m_spectrum.OFFButtonClick(); }
+    void AVGClick() { m_spectrum.AVGClick(); }
+    void SPLEVClick() { m_spectrum.SPLEVClick(); }
+
+    // Click-to-tune and steps.
+    void drawlines() { m_clickToTune.drawlines(); }
+    void getfreq(int x, int y) { m_clickToTune.getfreq(x, y); }
+    void setfreq(int x) { m_clickToTune.setfreq(x); }
+    void FTUNEClick(bool up) { m_clickToTune.FTUNEClick(up); }
+    void N1Click() { m_clickToTune.N1Click(); }
+    void N2Click() { m_clickToTune.N2Click(); }
+    void FastUp1Click() { m_clickToTune.FastUp1Click(); }
+    void FastDown1Click() { m_clickToTune.FastDown1Click(); }
+
+    // Frequency memories.
+    void MEMOClick() { m_memories.MEMOClick(); }
+    void R1Click() { m_memories.recordClick(1); }
+    void R2Click() { m_memories.recordClick(2); }
+    void R3Click() { m_memories.recordClick(3); }
+    void R4Click() { m_memories.recordClick(4); }
+    void R5Click() { m_memories.recordClick(5); }
+    void R6Click() { m_memories.recordClick(6); }
+    void M1Click() { m_memories.recallClick(1); }
+    void M2Click() { m_memories.recallClick(2); }
+    void M3Click() { m_memories.recallClick(3); }
+    void M4Click() { m_memories.recallClick(4); }
+    void M5Click() { m_memories.recallClick(5); }
+    void M6Click() { m_memories.recallClick(6); }
+
+    // Mode selection.
+    void MBPSKClick() { m_modes.MBPSKClick(); }
+    void MQPSKClick() { m_modes.MQPSKClick(); }
+    void PSK161Click() { m_modes.PSK161Click(); }
+    void PSK211Click() { m_modes.PSK211Click(); }
+    void PSK311Click() { m_modes.PSK311Click(); }
+    void PSK421Click() { m_modes.PSK421Click(); }
+    void PSK621Click() { m_modes.PSK621Click(); }
+    void PSK1241Click() { m_modes.PSK1241Click(); }
+    void QPSK51Click() { m_modes.QPSK51Click(); }
+    void QPSK71Click() { m_modes.QPSK71Click(); }
+    void QPSK81Click() { m_modes.QPSK81Click(); }
+    void QPSK91Click() { m_modes.QPSK91Click(); }
+    void RRCFClick() { m_modes.RRCFClick(); }
+    void IQ1Click() { m_modes.IQ1Click(); }
+
+    // Modem switches.
+    void AFCButtonClick() { m_switches.AFCButtonClick(); }
+    void FASTAFCClick() { m_switches.FASTAFCClick(); }
+    void DCDButtonClick() { m_switches.DCDButtonClick(); }
+    void MONIButtonClick() { m_switches.MONIButtonClick(); }
+    void REVClick() { m_switches.REVClick(); }
+    void NFClick() { m_switches.NFClick(); }
+
+    // Transmit ring and keyboard.
+    void INPUTKeyPress(std::uint8_t k) { m_keyboard.INPUTKeyPress(k); }
+    void TXMClick() { m_keyboard.TXMClick(); }
+    void RXMClick() { m_keyboard.RXMClick(); }
+    void Umlaute1Click() { m_keyboard.Umlaute1Click(); }
+
+    // Canned texts and macros.
+    void CQButtonClick() { m_macros.CQButtonClick(); }
+    void RigButtonClick() { m_macros.RigButtonClick(); }
+    void call1DblC() { m_macros.overClick(1); }
+    void call2dblc() { m_macros.overClick(2); }
+    void call3dblc() { m_macros.overClick(3); }
+    void call4dblc() { m_macros.overClick(4); }
+    void call5dblc() { m_macros.overClick(5); }
+    void Button5Click() { m_macros.Button5Click(); }
+    void MYCButtonClick() { m_macros.MYCButtonClick(); }
+    void CWIDONButtonClick() { m_macros.CWIDONButtonClick(); }
+    void CWIDOFFButtonClick() { m_macros.CWIDOFFButtonClick(); }
+    void cwcllClick() { m_macros.cwcllClick(); }
+
+private:
+    // DecoderSink: where the decoder's items go.
+    void receiveTextByte(std::uint8_t b) override { m_receivedText.receiveTextByte(b); }
+    void answerTxPoll() override { m_channel.answerTxPoll(); }
+    void answerCommandPoll() override { m_channel.answerCommandPoll(); }
+    void applyStatusFrame(std::uint8_t hi, std::uint8_t lo, std::uint8_t flags) override {
+        m_statusBar.applyStatusFrame(hi, lo, flags);
+    }
+    void showIdentification(std::uint8_t b) override { m_statusBar.showIdentification(b); }
+    void drawNeedle(std::uint8_t sample) override { m_dial.drawNeedle(sample); }
+    void drawSpectrumFrame() override { m_spectrum.drawSpectrumFrame(); }
+
+    TerminalState m_state;
+    Context m_ctx;
+    StreamDecoder m_decoder;
+    ReceivedText m_receivedText;
+    TuningDial m_dial;
+    PortSelection m_ports;
+    StatusBar m_statusBar;
+    CommandChannel m_channel;
+    Keyboard m_keyboard;
+    Spectrum m_spectrum;
+    ClickToTune m_clickToTune;
+    FrequencyMemories m_memories;
+    ModeSelection m_modes;
+    ModemSwitches m_switches;
+    Macros m_macros;
+    Startup m_startup;
+};
+
+}  // namespace varda

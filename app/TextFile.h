@@ -1,0 +1,35 @@
+#pragma once
+// A cursor over a text file read whole, following the run time's text-file rules shared by the
+// settings file and the coefficient files: a character 26 (Ctrl-Z) ends the file; CR, CR LF and a lone
+// LF each end one line (files written on Linux read the same as files written with CR LF).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace varda {
+
+class TextFile {
+public:
+    explicit TextFile(std::vector<std::uint8_t> bytes);
+
+    bool eof() const { return m_pos >= m_bytes.size(); }
+    // The next character without taking it; only valid when not at the end.
+    std::uint8_t peek() const { return m_bytes[m_pos]; }
+    std::uint8_t get() { return m_bytes[m_pos++]; }
+    // True at a CR or LF.
+    bool atLineEnd() const { return !eof() && (peek() == 13 || peek() == 10); }
+    // Skips up to and including the end of the current line (CR LF counts as one line end).
+    void skipLine();
+    // Takes every character up to the line end, then skips the line end.
+    std::string readRestOfLine();
+    // Skips every character whose code is 32 or less; returns false when the end is reached.
+    bool skipBlanks();
+
+private:
+    void skipLineEnd();
+
+    std::vector<std::uint8_t> m_bytes;
+    std::size_t m_pos = 0;
+};
+
+}  // namespace varda

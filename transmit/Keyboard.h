@@ -1,0 +1,22 @@
+#pragma once
+// Key handling of the INPUT box (reflection, umlaut expansion) and the RX/TX switches.
+#include <cstdint>
+
+#include "app/Context.h"
+
+namespace varda {
+
+class Keyboard {
+public:
+    explicit Keyboard(Context& context) : m_ctx(context) {}
+
+    void INPUTKeyPress(std::uint8_t k);
+    void TXMClick();
+    void RXMClick();
+    void Umlaute1Click();
+
+private:
+    Context& m_ctx;
+};
+
+}  // namespace varda
