@@ -148,8 +148,8 @@ bool TForm1::visible(Ctl ctl) const {
     if (ctl == Ctl::TForm1) return isVisible();
     if (auto* action = qobject_cast<QAction*>(object)) return action->isVisible();
     if (auto* menu = qobject_cast<QMenu*>(object)) return menu->menuAction()->isVisible();
-    // A control's own visibility, whether or not the window is shown yet.
-    if (auto* w = qobject_cast<QWidget*>(object)) return w->isVisibleTo(this);
+    // A control's own visibility, whether or not its parent (the window, a group box) is shown.
+    if (auto* w = qobject_cast<QWidget*>(object)) return w->isVisibleTo(w->parentWidget());
     return false;
 }
 
