@@ -36,7 +36,8 @@ void Macros::txPutWord(std::string_view text) {
     for (char c : text) txPut(m_ctx.state, m_ctx.form, static_cast<std::uint8_t>(c));
 }
 
-// The file's bytes go out unchanged: line ends as stored, no reflection, no umlaut expansion.
+// The file's bytes are queued as they are: line ends as stored, no reflection, no umlaut expansion
+// (only a 0, which txPut never queues, is left out).
 void Macros::CQButtonClick() {
     const std::optional<std::vector<std::uint8_t>> bytes = m_ctx.files.read("cq.txt");
     if (!bytes) {
