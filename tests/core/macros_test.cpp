@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
     Actions, QueueTable,
     ::testing::Values(
         QueueCase{"CqReplacesTheQueue", cq, "cq cq de dl1abc\r\n", {}, "cq cq de dl1abc\r\n", 1, true, true, false, ""},
-        QueueCase{"CqBytesPassUnchanged", cq, std::string("\xe4\x1a\n", 3), {}, std::string("\xe4\x1a\n", 3), 1, true,
+        QueueCase{"CqBytesPassUnchangedButZero", cq, std::string("\xe4\x00\x1a\n", 4), {}, std::string("\xe4\x1a\n", 3), 1, true,
                   true, false, ""},
         QueueCase{"CqEmptyFileStillSwitches", cq, "", {}, "", 1, true, true, false, ""},
         QueueCase{"CqMissingChangesNothing", cq, {}, {}, "abc", kWaiting, false, false, false, "File not found"},
