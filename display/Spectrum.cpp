@@ -1,5 +1,6 @@
 #include "display/Spectrum.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,13 @@ namespace {
 
 constexpr int kCentreColumn = 256;  // bin 0, in both views
 constexpr double kWideHzPerPixelAt1 = 0.9765625;  // times freqScale: 7.8125 Hz per pixel at 8.0
+
+// A column computed from a frequency. Far outside the image it is clipped anyway; holding it within a
+// million pixels keeps the side lines and digit offsets from overflowing.
+int columnFor(double x) {
+    constexpr std::int32_t kFar = 1 << 20;
+    return std::clamp(truncToInt32(x), -kFar, kFar);
+}
 
 }  // namespace
 
@@ -34,7 +42,7 @@ void Spectrum::drawMemoryMarks() {
     c.setPenColor(colors::clGray);
     for (int m = 1; m <= kMemoryCount; ++m) {
         // An empty memory (0 Hz) still shows, at the left edge.
-        const int mx = truncToInt32(s.freqMemory[static_cast<std::size_t>(m)] * 1.024 / s.freqScale);
+        const int mx = columnFor(s.freqMemory[static_cast<std::size_t>(m)] * 1.024 / s.freqScale);
         verticalLine(mx);
         c.text(mx - 3, 5, std::to_string(m));
     }
@@ -75,7 +83,7 @@ void Spectrum::drawSpectrumFrame() {
     clearImage();
 
     if (s.wideSpectrum) {
-        s.carrierX = truncToInt32(s.tunedFreq / (s.freqScale * kWideHzPerPixelAt1));
+        s.carrierX = columnFor(s.tunedFreq / (s.freqScale * kWideHzPerPixelAt1));
         drawMemoryMarks();
     } else {
         s.carrierX = kCentreColumn;  // the narrow view is centred on the tuned frequency

@@ -228,6 +228,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, clGray}, {18, kWin}, {50, kWin}, {82, kWin}, {461, kWin}, {630, kWin}}, kEmptyMemoryDigits}),
     test::CaseName{});
 
+TEST(Spectrum, FrameBeforeTheScaleIsSetDrawsNoCarrier) {
+    SpectrumRig rig;
+    rig.state.freqScale = 0.0;  // a frame that would arrive before start-up sets the scale
+    rig.state.tunedFreq = 1010;
+    rig.state.freqMemory[1] = 1000;
+    rig.receiveLevels(0);
+    rig.spectrum.drawSpectrumFrame();
+    EXPECT_TRUE(rig.image().columnsWith(70, clRed).empty()) << "the carrier lies far off the image";
+    EXPECT_EQ(rig.image().columnsWith(70, clGray), std::vector<int>{0}) << "empty memories at the left edge";
+}
+
 TEST(Spectrum, MarkerMovesAndErasesWithTheViewsSideDistance) {
     for (const bool wide : {true, false}) {
         SCOPED_TRACE(wide ? "wide" : "narrow");
