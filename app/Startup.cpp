@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/IoErrors.h"
+#include "link/CoefficientFile.h"  // the run time's error texts
 #include "app/UpperCase.h"
 #include "link/CommandCodes.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/IoErrors.h"
+#include "link/CoefficientFile.h"  // the run time's error texts
 #include "app/UpperCase.h"
 #include "link/CommandCodes.h"
 #include "transmit/TxRing.h"
