@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "link/CoefficientFile.h"  // the run time's error texts
 #include "app/UpperCase.h"
+#include "link/CoefficientFile.h"  // the run time's error texts
 #include "link/CommandCodes.h"
 
 namespace varda {

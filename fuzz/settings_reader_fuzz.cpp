@@ -1,5 +1,5 @@
-// Any bytes as the settings file: the reader must stay inside them, and the start-up they drive shows
-// the window once, with at most one error box.
+// Any bytes as the settings file: the reader must stay inside them, and the start-up they drive must
+// end with the window shown (with or without an error box) within the two waits.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -39,9 +39,8 @@ void startWith(const std::uint8_t* data, std::size_t size) {
         terminal.Timer1Timer();
         terminal.CommPortDriver1ReceiveData(poll, 2);
     }
-    // One window, at most one error box, and an error always brings the window up at once.
-    if (form.windowShown > 1 || form.errors.size() > 1) std::abort();
-    if (!form.errors.empty() && form.windowShown != 1) std::abort();
+    // Whatever the file holds, the window is up once both waits are over, with at most one error box.
+    if (form.windowShown != 1 || form.errors.size() > 1) std::abort();
 }
 
 }  // namespace

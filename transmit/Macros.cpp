@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "link/CoefficientFile.h"  // the run time's error texts
 #include "app/UpperCase.h"
+#include "link/CoefficientFile.h"  // the run time's error texts
 #include "link/CommandCodes.h"
 #include "transmit/TxRing.h"
 
