@@ -176,7 +176,7 @@ void Spectrum::SPLEVClick() {
     clearImage();
     // The trace moves with the next frame; nothing is redrawn here.
     s.specOffset = m_ctx.form.position(Ctl::SPLEV);
-    m_ctx.form.setText(Ctl::specoffset, std::to_string(s.specOffset / 2) + "dB");
+    m_ctx.form.setText(Ctl::specoffset, offsetText(s.specOffset));
 }
 
 }  // namespace varda
