@@ -1,0 +1,118 @@
+#include "sim/board/SpectrumAnalyzer.h"
+
+#include <liquid/liquid.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace varda::sim {
+
+namespace {
+constexpr double kWideRate = 4000.0;
+constexpr double kNarrowRate = 500.0;
+constexpr float kStopBandDb = 70.0f;
+constexpr double kAveragingWeight = 0.25;  // share of the newest frame in the running average
+}  // namespace
+
+// The liquid-dsp objects, kept out of the header.
+struct SpectrumAnalyzer::Resampler {
+    msresamp_crcf resampler = nullptr;
+    fftplan plan = nullptr;
+    std::array<liquid_float_complex, kBins> in{};
+    std::array<liquid_float_complex, kBins> out{};
+    ~Resampler() {
+        if (resampler) msresamp_crcf_destroy(resampler);
+        if (plan) fft_destroy_plan(plan);
+    }
+};
+
+SpectrumAnalyzer::SpectrumAnalyzer(double sampleRate) : m_sampleRate(sampleRate) {
+    for (std::size_t i = 0; i < kBins; ++i) {
+        m_window[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / kBins));
+    }
+}
+
+SpectrumAnalyzer::~SpectrumAnalyzer() = default;
+
+void SpectrumAnalyzer::rebuild(double outRate) {
+    m_resampler = std::make_unique<Resampler>();
+    m_resampler->resampler = msresamp_crcf_create(static_cast<float>(outRate / m_sampleRate), kStopBandDb);
+    m_resampler->plan = fft_create_plan(kBins, m_resampler->in.data(), m_resampler->out.data(), LIQUID_FFT_FORWARD, 0);
+    m_ring.fill({});
+    m_ringPos = 0;
+    m_filled = 0;
+    m_averageValid = false;
+}
+
+void SpectrumAnalyzer::setView(SpectrumView view, double tunedFreq, double rateScale) {
+    m_view = view;
+    if (view == SpectrumView::Off) {
+        m_resampler.reset();
+        return;
+    }
+    m_phasor = {1.0, 0.0};
+    retune(view == SpectrumView::Wide ? kWideCentre : tunedFreq);
+    rebuild(view == SpectrumView::Wide ? kWideRate : kNarrowRate * rateScale);
+}
+
+void SpectrumAnalyzer::retune(double freq) {
+    if (m_view == SpectrumView::Wide) freq = kWideCentre;
+    m_mixFreq = freq;
+    m_step = std::polar(1.0, -2.0 * std::numbers::pi * freq / m_sampleRate);
+}
+
+void SpectrumAnalyzer::setAveraging(bool on) {
+    if (on && !m_averaging) m_averageValid = false;
+    m_averaging = on;
+}
+
+void SpectrumAnalyzer::process(const float* audio, std::size_t n) {
+    if (m_view == SpectrumView::Off || !m_resampler) return;
+    m_mixed.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::complex<double> v = m_phasor * static_cast<double>(audio[i]);
+        m_mixed[i] = {static_cast<float>(v.real()), static_cast<float>(v.imag())};
+        m_phasor *= m_step;
+    }
+    m_phasor /= std::abs(m_phasor);  // keep the mixer on the unit circle
+    m_decimated.resize(n + 16);
+    unsigned produced = 0;
+    msresamp_crcf_execute(m_resampler->resampler, reinterpret_cast<liquid_float_complex*>(m_mixed.data()),
+                          static_cast<unsigned>(n), reinterpret_cast<liquid_float_complex*>(m_decimated.data()),
+                          &produced);
+    for (unsigned i = 0; i < produced; ++i) {
+        m_ring[m_ringPos] = m_decimated[i];
+        m_ringPos = (m_ringPos + 1) % kBins;
+    }
+    m_filled = std::min(kBins, m_filled + produced);
+}
+
+bool SpectrumAnalyzer::ready() const { return m_view != SpectrumView::Off && m_filled >= kBins; }
+
+std::array<std::uint8_t, SpectrumAnalyzer::kBins> SpectrumAnalyzer::frame() {
+    std::array<std::uint8_t, kBins> levels{};
+    if (!m_resampler) return levels;
+    double windowSum = 0.0;
+    for (std::size_t i = 0; i < kBins; ++i) {
+        const std::complex<float> v = m_ring[(m_ringPos + i) % kBins] * m_window[i];
+        m_resampler->in[i] = {v.real(), v.imag()};
+        windowSum += m_window[i];
+    }
+    fft_execute(m_resampler->plan);
+    const double norm = 1.0 / (windowSum * windowSum);
+    for (std::size_t k = 0; k < kBins; ++k) {
+        const double power = std::norm(std::complex<double>(m_resampler->out[k].real(), m_resampler->out[k].imag())) * norm;
+        if (m_averaging && m_averageValid) {
+            m_average[k] += kAveragingWeight * (power - m_average[k]);
+        } else {
+            m_average[k] = power;
+        }
+        const double db = 10.0 * std::log10(std::max(m_average[k], 1e-30)) + kLevelOffset;
+        levels[k] = static_cast<std::uint8_t>(std::clamp(std::lround(db), 0L, 255L));
+    }
+    m_averageValid = true;
+    return levels;
+}
+
+}  // namespace varda::sim
