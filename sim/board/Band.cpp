@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <sstream>
 
 namespace varda::sim {
 
@@ -259,9 +258,9 @@ void Band::stepQso(Qso& qso) {
 void Band::operatorOver(const OperatorOver& over) {
     const std::vector<std::string> w = words(over.text);
     if (w.empty()) return;
-    // The operator hands over with "k" (or "kn", "bk") as the last word.
+    // The operator hands over with "k" (or "kn", "bk"), or signs off with "sk", as the last word.
     const std::string& last = w.back();
-    if (last != "K" && last != "KN" && last != "BK") return;
+    if (last != "K" && last != "KN" && last != "BK" && last != "SK") return;
     // "... de <MYCALL> ...": the own callsign as uploaded, or as the operator signs.
     std::string myCall = upper(over.myCall);
     std::size_t de = w.size();

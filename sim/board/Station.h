@@ -37,6 +37,8 @@ public:
 
     // Queues an over; it starts at once if the station is silent.
     void send(const std::string& text);
+    // The text of the over under way (or the last one).
+    const std::string& text() const { return m_text; }
     // Keyed or still sounding its postamble.
     bool busy() const { return m_modulator.keyed() || m_modulator.active() || m_pos < m_text.size(); }
 

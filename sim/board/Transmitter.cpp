@@ -8,11 +8,13 @@ constexpr std::uint8_t kBackspace = 8;
 }  // namespace
 
 Transmitter::Transmitter(double sampleRate)
-    : m_sampleRate(sampleRate), m_modulator(ModulatorConfig{}), m_keyer(sampleRate, kCwWpm) {
+    : m_modulator(ModulatorConfig{.sampleRate = sampleRate}), m_keyer(sampleRate, kCwWpm) {
     m_modulator.nextChar = [this]() -> std::optional<std::uint8_t> {
         m_pollWanted = true;
         std::optional<std::uint8_t> c = m_held;
         m_held.reset();
+        // Asked for more after the last character: that one has gone out whole.
+        if (!c && m_stopping) m_drained = true;
         return c;
     };
     m_modulator.onCharSent = [this](std::uint8_t c) {
@@ -36,6 +38,7 @@ void Transmitter::start(const TxSettings& settings) {
     m_held.reset();
     m_keyed = true;
     m_stopping = false;
+    m_drained = false;
     m_pollWanted = true;  // fetch the first character during the preamble
     if (!m_overOpen) m_over.clear();
     m_overOpen = true;
@@ -45,10 +48,6 @@ void Transmitter::start(const TxSettings& settings) {
 void Transmitter::stop() {
     if (!m_keyed) return;
     m_stopping = true;
-    if (!m_held) {
-        m_modulator.key(false);
-        m_keyed = false;
-    }
 }
 
 void Transmitter::sendCwId(const std::string& callsign, double frequency, double amplitude) {
@@ -74,8 +73,9 @@ bool Transmitter::onAir() const { return m_keyed || m_modulator.active() || m_ke
 void Transmitter::addTo(float* out, std::size_t n) {
     const bool wasSounding = m_modulator.active();
     m_modulator.addTo(out, n);
-    // The held character has gone into the modulator: now it may key down.
-    if (m_stopping && m_keyed && !m_held) {
+    // Key down only once the modulator asked for more after the last character, so that character
+    // is not cut off.
+    if (m_stopping && m_keyed && m_drained) {
         m_modulator.key(false);
         m_keyed = false;
     }

@@ -49,13 +49,13 @@ public:
     std::function<void(const std::string&)> onOverEnd;
 
 private:
-    double m_sampleRate;
     PskModulator m_modulator;
     MorseKeyer m_keyer;
     TxSettings m_settings;
     std::optional<std::uint8_t> m_held;
     bool m_keyed = false;
     bool m_stopping = false;
+    bool m_drained = false;
     bool m_pollWanted = false;
     bool m_overOpen = false;
     std::string m_over;

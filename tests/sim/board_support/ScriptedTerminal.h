@@ -42,6 +42,7 @@ public:
         const auto blocks = static_cast<long>(seconds * 100.0 + 0.5);
         for (long i = 0; i < blocks; ++i) {
             m_board.runBlock();
+            if (recordAudio) audio.insert(audio.end(), m_board.audio().begin(), m_board.audio().end());
             for (std::uint8_t b : m_board.takeLineBytes()) {
                 ++bytesReceived;
                 m_decoder.feed(b);
@@ -87,6 +88,8 @@ public:
     int txPolls = 0;
     int commandPolls = 0;
     long bytesReceived = 0;
+    bool recordAudio = false;
+    std::vector<float> audio;  // the band, with the board's own transmission, when recorded
 
 private:
     Board& m_board;
