@@ -22,8 +22,9 @@ struct RateInfo {
     std::size_t expectedTaps;
 };
 
-// Taps per file: span of 6 symbols at 8 samples per symbol plus the centre tap.
-inline constexpr std::size_t kTapsPerFile = 49;
+// The receive filter runs at 16 samples per symbol at every rate; a file spans four symbols and
+// the closing tap of a symmetric filter.
+inline constexpr std::size_t kTapsPerFile = 16 * 4 + 1;
 
 inline constexpr std::array<RateInfo, 6> kRateTable{{
     {cmdRate16, 0.5, "dez16.inc", kTapsPerFile},

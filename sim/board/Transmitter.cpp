@@ -8,7 +8,8 @@ constexpr std::uint8_t kBackspace = 8;
 }  // namespace
 
 Transmitter::Transmitter(double sampleRate)
-    : m_modulator(ModulatorConfig{.sampleRate = sampleRate}), m_keyer(sampleRate, kCwWpm) {
+    : m_modulator(ModulatorConfig{.sampleRate = sampleRate}), m_keyer(sampleRate) {
+    m_keyer.setWpm(kCwWpm);
     m_modulator.nextChar = [this]() -> std::optional<std::uint8_t> {
         m_pollWanted = true;
         std::optional<std::uint8_t> c = m_held;

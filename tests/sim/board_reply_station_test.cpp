@@ -107,17 +107,21 @@ TEST(ReplyStation, CallingAStationOfTheBandBringsItToTheOperator) {
     EXPECT_NE(band.station(1).text().find("Q0OPR de " + call), std::string::npos);
 }
 
-TEST(ReplyStation, HearsWhatTheTerminalSentAtTransmitPolls) {
+TEST(ReplyStation, HearsWhatTheTerminalSentAndIsReceivedBack) {
     Board board(test::quietBoard());
     test::ScriptedTerminal terminal(board);
+    terminal.queueCommand(cmdDcdOn);
     terminal.queueCommandReply({0, cmdCallsign, 'Q', '0', 'O', 'P', 'R', 0, 255});
     terminal.queueCommand(cmdTx);
     terminal.queueTxText("cq cq de Q0OPR Q0OPR pse k");
     terminal.queueTxReply({0, cmdRx});
     terminal.run(25.0);
-    EXPECT_FALSE(board.band().workingOperator().empty());
+    const std::string call = board.band().workingOperator();
+    ASSERT_FALSE(call.empty());
     ASSERT_EQ(board.band().stationCount(), 1u);
     EXPECT_LE(std::abs(board.band().station(0).frequency() - 1000.0), 2.0);
+    // The answer comes back through the board's receiver at the tuned frequency.
+    EXPECT_NE(terminal.text.find("Q0OPR de " + call), std::string::npos) << terminal.text;
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ TEST(BoardTransmit, SendsTheQueuedTextAndEchoesItOnceModulated) {
     Board board(test::quietBoard());
     ScriptedTerminal terminal(board);
     terminal.recordAudio = true;
+    terminal.queueCommand(cmdDcdOn);  // no text from the noise
     terminal.queueCommandReply({0, cmdSetFreq, 0x05, 0xDC});  // 1500 Hz
     terminal.queueCommand(cmdTx);
     const std::string text = "cq de q0opr pse k\r";
@@ -45,7 +46,9 @@ TEST(BoardTransmit, SendsTheQueuedTextAndEchoesItOnceModulated) {
     EXPECT_GT(terminal.txPolls, 0) << "the first character is fetched during the preamble";
     EXPECT_TRUE(terminal.text.empty()) << "nothing is echoed before it has been sent";
     terminal.run(20.0);
-    EXPECT_EQ(terminal.text, text);
+    // Echoed once, in order; what follows is received (the CQ may well be answered).
+    EXPECT_EQ(terminal.text.substr(0, text.size()), text);
+    EXPECT_EQ(terminal.text.find("cq de", 1), std::string::npos) << terminal.text;
     EXPECT_FALSE(terminal.repliesPending());
     EXPECT_GT(onAirFrames(terminal), 50u);
     EXPECT_FALSE(terminal.statuses.back().flags & kTxFlag) << "back to receive";
@@ -58,6 +61,7 @@ TEST(BoardTransmit, SendsTheQueuedTextAndEchoesItOnceModulated) {
 TEST(BoardTransmit, PayloadCodeAtATransmitPollIsNotApplied) {
     Board board(test::quietBoard());
     ScriptedTerminal terminal(board);
+    terminal.queueCommand(cmdDcdOn);
     terminal.queueCommand(cmdTx);
     terminal.queueTxReply({0, cmdSetFreq});  // a frequency code without its bytes
     terminal.queueTxText("ab");
