@@ -31,6 +31,7 @@ public:
     const std::string& callsign() const { return m_setup.callsign; }
     StationMode mode() const { return m_setup.mode; }
     double frequency() const { return m_setup.frequency; }
+    double amplitude() const { return m_setup.amplitude; }
     // Moves the carrier (the drift stays on top of it).
     void setFrequency(double hz) { m_setup.frequency = hz; }
     void setAmplitude(double amplitude);
