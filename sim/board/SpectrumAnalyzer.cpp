@@ -58,7 +58,6 @@ void SpectrumAnalyzer::setView(SpectrumView view, double tunedFreq, double rateS
 
 void SpectrumAnalyzer::retune(double freq) {
     if (m_view == SpectrumView::Wide) freq = kWideCentre;
-    m_mixFreq = freq;
     m_step = std::polar(1.0, -2.0 * std::numbers::pi * freq / m_sampleRate);
 }
 

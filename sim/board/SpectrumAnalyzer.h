@@ -50,7 +50,6 @@ private:
 
     double m_sampleRate;
     SpectrumView m_view = SpectrumView::Off;
-    double m_mixFreq = 0.0;
     std::complex<double> m_phasor{1.0, 0.0};
     std::complex<double> m_step{1.0, 0.0};
     std::unique_ptr<Resampler> m_resampler;
