@@ -25,6 +25,7 @@ void ReplyParser::finish() {
 
 void ReplyParser::fail(const std::string& why, Micros now) {
     if (onError) onError(why);
+    m_lateUntil = -1;
     m_reply = Reply{};
     m_state = State::Resync;
     m_deadline = now + m_timing.byteGap;
@@ -56,6 +57,15 @@ void ReplyParser::beginPayload(std::uint8_t code, Micros now) {
 void ReplyParser::feed(std::uint8_t b, Micros now) {
     switch (m_state) {
     case State::Idle:
+        if (now <= m_lateUntil) {
+            // The answer to a poll whose window closed without a byte: take it as such.
+            m_lateUntil = -1;
+            m_reply = Reply{};
+            m_reply.poll = m_lateKind;
+            m_state = State::AwaitReply;
+            feed(b, now);
+            return;
+        }
         fail("byte " + std::to_string(b) + " arrived while no reply was awaited", now);
         return;
     case State::Resync:
@@ -115,6 +125,8 @@ void ReplyParser::tick(Micros now) {
     switch (m_state) {
     case State::AwaitReply:
         m_reply.kind = Reply::Kind::Nothing;
+        m_lateKind = m_reply.poll;
+        m_lateUntil = now + m_timing.lateGrace;
         finish();
         return;
     case State::CallsignFiller:

@@ -12,7 +12,9 @@
 //                coefficients  four bytes per value, as many as the terminal's file holds
 // "Nothing" is recognised by silence: the reply window closes without a byte. Coefficient uploads
 // carry no count, so they end when the line falls quiet. Only one poll is outstanding at a time,
-// which is what makes a reply unambiguous. A byte that breaks the grammar (an unknown code, text at
+// which is what makes a reply unambiguous. A terminal that was busy may answer after the window has
+// closed: such a late reply is still taken as an answer to a poll of the same kind, so no typed
+// character is lost. A byte that breaks the grammar (an unknown code, text at
 // a command poll, a byte nobody asked for, a payload cut short) is reported and the parser waits for
 // the line to fall quiet before it accepts the next poll: it never hangs on a broken reply.
 #include <cstdint>
@@ -38,6 +40,7 @@ struct ReplyTiming {
     Micros replyWindow = 40'000;     // from the poll leaving the line to the first reply byte
     Micros byteGap = 100'000;        // longest silence inside a reply (payload bytes come 1 ms apart)
     Micros fillerGrace = 30'000;     // how long a 255 may still follow the callsign's first 255
+    Micros lateGrace = 1'000'000;    // a reply that misses its window is still taken this long after
 };
 
 class ReplyParser {
@@ -66,6 +69,8 @@ private:
     ReplyTiming m_timing;
     State m_state = State::Idle;
     Micros m_deadline = 0;
+    PollKind m_lateKind = PollKind::Command;
+    Micros m_lateUntil = -1;  // a late reply to an unanswered poll of m_lateKind is taken until then
     std::size_t m_need = 0;
     Reply m_reply;
 };
