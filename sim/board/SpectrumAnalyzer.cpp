@@ -1,5 +1,7 @@
 #include "sim/board/SpectrumAnalyzer.h"
 
+#include "sim/board/Decimator.h"
+
 #include <liquid/liquid.h>
 
 #include <algorithm>
@@ -11,20 +13,25 @@ namespace varda::sim {
 namespace {
 constexpr double kWideRate = 4000.0;
 constexpr double kNarrowRate = 500.0;
-constexpr float kStopBandDb = 70.0f;
+// Filter lengths in output periods: the wide view keeps 100..3900 Hz flat, the narrow view the
+// drawn 80 % of its span.
+constexpr double kWideSpan = 96.0;
+constexpr double kNarrowSpan = 24.0;
 constexpr double kAveragingWeight = 0.25;  // share of the newest frame in the running average
 }  // namespace
 
-// The liquid-dsp objects, kept out of the header.
+// The decimator of the view and the FFT (liquid-dsp), kept out of the header.
 struct SpectrumAnalyzer::Resampler {
-    msresamp_crcf resampler = nullptr;
+    Resampler(double inputRate, double outputRate, double span) : decimator(inputRate, outputRate, span) {
+        plan = fft_create_plan(kBins, in.data(), out.data(), LIQUID_FFT_FORWARD, 0);
+    }
+    ~Resampler() { fft_destroy_plan(plan); }
+    Resampler(const Resampler&) = delete;
+    Resampler& operator=(const Resampler&) = delete;
+    Decimator decimator;
     fftplan plan = nullptr;
     std::array<liquid_float_complex, kBins> in{};
     std::array<liquid_float_complex, kBins> out{};
-    ~Resampler() {
-        if (resampler) msresamp_crcf_destroy(resampler);
-        if (plan) fft_destroy_plan(plan);
-    }
 };
 
 SpectrumAnalyzer::SpectrumAnalyzer(double sampleRate) : m_sampleRate(sampleRate) {
@@ -35,10 +42,8 @@ SpectrumAnalyzer::SpectrumAnalyzer(double sampleRate) : m_sampleRate(sampleRate)
 
 SpectrumAnalyzer::~SpectrumAnalyzer() = default;
 
-void SpectrumAnalyzer::rebuild(double outRate) {
-    m_resampler = std::make_unique<Resampler>();
-    m_resampler->resampler = msresamp_crcf_create(static_cast<float>(outRate / m_sampleRate), kStopBandDb);
-    m_resampler->plan = fft_create_plan(kBins, m_resampler->in.data(), m_resampler->out.data(), LIQUID_FFT_FORWARD, 0);
+void SpectrumAnalyzer::rebuild(double outRate, double span) {
+    m_resampler = std::make_unique<Resampler>(m_sampleRate, outRate, span);
     m_ring.fill({});
     m_ringPos = 0;
     m_filled = 0;
@@ -53,7 +58,11 @@ void SpectrumAnalyzer::setView(SpectrumView view, double tunedFreq, double rateS
     }
     m_phasor = {1.0, 0.0};
     retune(view == SpectrumView::Wide ? kWideCentre : tunedFreq);
-    rebuild(view == SpectrumView::Wide ? kWideRate : kNarrowRate * rateScale);
+    if (view == SpectrumView::Wide) {
+        rebuild(kWideRate, kWideSpan);
+    } else {
+        rebuild(kNarrowRate * rateScale, kNarrowSpan);
+    }
 }
 
 void SpectrumAnalyzer::retune(double freq) {
@@ -75,16 +84,13 @@ void SpectrumAnalyzer::process(const float* audio, std::size_t n) {
         m_phasor *= m_step;
     }
     m_phasor /= std::abs(m_phasor);  // keep the mixer on the unit circle
-    m_decimated.resize(n + 16);
-    unsigned produced = 0;
-    msresamp_crcf_execute(m_resampler->resampler, reinterpret_cast<liquid_float_complex*>(m_mixed.data()),
-                          static_cast<unsigned>(n), reinterpret_cast<liquid_float_complex*>(m_decimated.data()),
-                          &produced);
-    for (unsigned i = 0; i < produced; ++i) {
-        m_ring[m_ringPos] = m_decimated[i];
+    m_decimated.clear();
+    m_resampler->decimator.process(m_mixed.data(), n, m_decimated);
+    for (const std::complex<float>& v : m_decimated) {
+        m_ring[m_ringPos] = v;
         m_ringPos = (m_ringPos + 1) % kBins;
     }
-    m_filled = std::min(kBins, m_filled + produced);
+    m_filled = std::min(kBins, m_filled + m_decimated.size());
 }
 
 bool SpectrumAnalyzer::ready() const { return m_view != SpectrumView::Off && m_filled >= kBins; }

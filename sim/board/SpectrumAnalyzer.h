@@ -46,7 +46,7 @@ public:
 
 private:
     struct Resampler;
-    void rebuild(double outRate);
+    void rebuild(double outRate, double span);
 
     double m_sampleRate;
     SpectrumView m_view = SpectrumView::Off;
