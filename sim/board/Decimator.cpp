@@ -65,8 +65,13 @@ void Decimator::process(const std::complex<float>* in, std::size_t n, std::vecto
             const double back = latest - m_nextOutput;  // 0 .. 1 input samples before the latest
             if (m_inputCount >= 2.0 && back < 1.0) {
                 const std::complex<float> now = filterAt(latestWindow);
-                const std::complex<float> before = filterAt(previousWindow);
-                out.push_back(now + (before - now) * static_cast<float>(back));
+                // Whole-number steps land on input samples: nothing to interpolate.
+                if (back == 0.0) {
+                    out.push_back(now);
+                } else {
+                    const std::complex<float> before = filterAt(previousWindow);
+                    out.push_back(now + (before - now) * static_cast<float>(back));
+                }
             }
             m_nextOutput += m_step;
         }
