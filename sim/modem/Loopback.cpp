@@ -55,7 +55,7 @@ LoopbackResult runLoopback(const LoopbackRun& run, std::string_view text) {
     tx.sampleRate = kSampleRate;
     tx.baud = run.baud;
     tx.mode = run.mode;
-    tx.reverse = run.reverse;
+    tx.reverse = run.senderReverse;
     tx.frequency = run.frequency + run.offsetHz;
     PskModulator modulator(tx);
     std::size_t next = 0;
@@ -86,7 +86,7 @@ LoopbackResult runLoopback(const LoopbackRun& run, std::string_view text) {
     rx.sampleRate = kSampleRate;
     rx.baud = run.baud;
     rx.mode = run.mode;
-    rx.reverse = run.reverse;
+    rx.reverse = run.receiverReverse;
     rx.frequency = run.frequency;
     rx.afc = run.afc;
     rx.fastLock = run.fastLock;

@@ -17,7 +17,8 @@ struct LoopbackRun {
     double snrDb = 100.0;      // in 3 kHz, against the mean power of the transmission
     double frequency = 1000.0;  // where the receiver is tuned
     double offsetHz = 0.0;     // where the sender is, from there
-    bool reverse = false;
+    bool senderReverse = false;    // REV at either end
+    bool receiverReverse = false;
     bool afc = false;
     bool fastLock = false;
     bool squelch = false;

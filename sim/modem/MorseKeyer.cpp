@@ -49,6 +49,7 @@ void MorseKeyer::send(std::string_view text) {
         if (code.empty()) continue;
         for (char e : code) {
             m_elements.push_back({true, e == '-' ? 3.0 : 1.0});
+            ++m_keyedAhead;
             m_elements.push_back({false, 1.0});
         }
         m_elements.back().units = 3.0;  // gap after the character
@@ -61,6 +62,7 @@ void MorseKeyer::addTo(float* out, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         while (m_left <= 0.0 && !m_elements.empty()) {
             m_on = m_elements.front().on;
+            if (m_on) --m_keyedAhead;
             m_left += m_elements.front().units * m_unitSeconds * m_sampleRate;
             m_elements.pop_front();
         }
@@ -74,7 +76,7 @@ void MorseKeyer::addTo(float* out, std::size_t n) {
         if (m_envelope > 0.0) {
             const double shaped = 0.5 - 0.5 * std::cos(std::numbers::pi * m_envelope);
             out[i] += static_cast<float>(m_amplitude * shaped * std::sin(m_phase));
-        } else if (m_elements.empty() && m_left <= 0.0) {
+        } else if (!active()) {
             break;
         }
         m_phase = std::fmod(m_phase + phaseStep, 2.0 * std::numbers::pi);

@@ -17,7 +17,8 @@ public:
 
     // Queues text for sending; characters without a Morse code are skipped, spaces leave word gaps.
     void send(std::string_view text);
-    bool active() const { return !m_elements.empty() || m_envelope > 0.0; }
+    // Until the last element has been keyed and the tone has rung down; trailing gaps are not waited out.
+    bool active() const { return m_keyedAhead > 0 || (m_on && m_left > 0.0) || m_envelope > 0.0; }
 
     void addTo(float* out, std::size_t n);
 
@@ -35,6 +36,7 @@ private:
     double m_amplitude = 0.5;
     double m_unitSeconds = 0.06;  // 20 words per minute
     std::deque<Element> m_elements;
+    std::size_t m_keyedAhead = 0;  // tone elements still in the queue
     double m_left = 0.0;  // samples left in the current element
     bool m_on = false;
     double m_envelope = 0.0;  // 0..1 along the edge ramp

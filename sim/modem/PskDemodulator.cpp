@@ -153,6 +153,7 @@ void PskDemodulator::onSymbol(std::complex<float> symbol) {
 
     const bool wasPresent = m_detector.present();
     m_detector.push(step, current);
+    m_presentHistory = (m_presentHistory << 1) | (m_detector.present() ? 1u : 0u);
     if (m_detector.present()) {
         // Measured on the signal only; the estimate keeps the last signal's figure through gaps.
         const double power = std::norm(std::complex<double>(current));
@@ -205,7 +206,11 @@ void PskDemodulator::deliver(std::uint8_t c) {
     }
     m_lastDecoded = decoded;
     if (c == 0) return;
-    if (m_config.squelch && !m_config.monitor && !m_detector.present()) return;
+    // The squelch judges the moment the character's bits arrived: with QPSK that is the decoder's
+    // depth back.
+    const int delay = m_config.mode == PskMode::Qpsk ? m_viterbi.depth() : 0;
+    const bool present = ((m_presentHistory >> delay) & 1u) != 0;
+    if (m_config.squelch && !m_config.monitor && !present) return;
     if (onChar) onChar(c);
 }
 

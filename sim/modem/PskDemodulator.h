@@ -93,6 +93,7 @@ private:
     double m_power = 0.0;      // running means of |symbol|^2 and |symbol|^4 for the SNR estimate
     double m_power2 = 0.0;
     std::uint8_t m_lastDecoded = 0;
+    std::uint64_t m_presentHistory = 0;  // detector state per symbol, newest in bit 0
 };
 
 }  // namespace varda::sim

@@ -57,10 +57,15 @@ void PskModulator::refill() {
     }
     switch (m_stage) {
     case Stage::Sending: {
+        // A character without a code (above 127) is skipped: pull the next one (a few times at
+        // most, then idle). Idle is two zeros (reversals).
         std::optional<std::uint8_t> c;
-        if (m_keyed && nextChar) c = nextChar();
-        // A character without a code (above 127) is skipped; idle is two zeros (reversals).
-        if (c && !varicodeBits(*c).empty()) {
+        for (int tries = 0; tries < 8 && m_keyed && nextChar; ++tries) {
+            c = nextChar();
+            if (!c || !varicodeBits(*c).empty()) break;
+            c.reset();
+        }
+        if (c) {
             queueCharacter(*c);
         } else if (m_keyed) {
             m_queue.insert(m_queue.end(), 2, Item::Zero);
