@@ -1,0 +1,50 @@
+// Poll-to-reply latency of the real program through a pseudo-terminal: a scripted board writes a
+// command poll while a code is pending and times the first byte of the reply. The terminal reads on
+// arrival rather than on a 10 ms polling timer (which would average 5 ms).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/support/PtyBoard.h"
+#include "tests/e2e/support/TerminalProcess.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+void BM_CommandPollToReply(benchmark::State& state) {
+    varda::e2e::PtyBoard board;
+    const std::string dir = varda::e2e::makeWorkDir({{"Varda.ini", "2\r\nq0lat\r\n400\r\n30\r\n0\r\n"}});
+    varda::e2e::TerminalProcess terminal(dir, {"--com2", board.slavePath()});
+    if (!terminal.waitFor([](const varda::e2e::WindowView& w) { return w.get("window.visible") == "1"; }, 15s)) {
+        state.SkipWithError("terminal did not start");
+        return;
+    }
+    board.readUntilQuiet(200ms, 1s);
+    std::vector<double> micros;
+    for (auto _ : state) {
+        // The keep-alive code is stored again within 100 ms of each delivery: poll once one is pending.
+        std::this_thread::sleep_for(110ms);
+        const auto start = Clock::now();
+        board.write({0x00, 0x02});
+        if (!board.waitReadable(1000ms)) {
+            state.SkipWithError("no reply");
+            return;
+        }
+        const auto first = Clock::now();
+        board.readUntilQuiet(5ms, 50ms);
+        const double us = std::chrono::duration<double, std::micro>(first - start).count();
+        micros.push_back(us);
+        state.SetIterationTime(us / 1e6);
+    }
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    state.counters["median_vs_10ms_poll"] = micros[micros.size() / 2] / 5000.0;
+}
+BENCHMARK(BM_CommandPollToReply)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace

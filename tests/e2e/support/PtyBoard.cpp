@@ -1,0 +1,63 @@
+#include "tests/e2e/support/PtyBoard.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace varda::e2e {
+
+PtyBoard::PtyBoard() {
+    m_master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) throw std::runtime_error("no pty");
+    m_slavePath = ptsname(m_master);
+    // Raw from the start, so bytes written before the terminal configures the port pass untranslated;
+    // the open slave also keeps the line up while the terminal closes and reopens it.
+    m_slaveKeeper = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY);
+    if (m_slaveKeeper < 0) throw std::runtime_error("cannot open pty slave");
+    termios tio{};
+    tcgetattr(m_slaveKeeper, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(m_slaveKeeper, TCSANOW, &tio);
+}
+
+PtyBoard::~PtyBoard() { close(); }
+
+void PtyBoard::write(const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_master, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) throw std::runtime_error("pty write failed");
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+bool PtyBoard::waitReadable(std::chrono::milliseconds limit) {
+    pollfd p{m_master, POLLIN, 0};
+    return ::poll(&p, 1, static_cast<int>(limit.count())) > 0 && (p.revents & POLLIN);
+}
+
+std::vector<std::uint8_t> PtyBoard::readUntilQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
+    std::vector<std::uint8_t> out;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (!waitReadable(std::min(quiet, left))) break;
+        std::uint8_t buffer[256];
+        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        out.insert(out.end(), buffer, buffer + n);
+    }
+    return out;
+}
+
+void PtyBoard::close() {
+    if (m_slaveKeeper >= 0) ::close(m_slaveKeeper);
+    if (m_master >= 0) ::close(m_master);
+    m_slaveKeeper = m_master = -1;
+}
+
+}  // namespace varda::e2e

@@ -1,0 +1,48 @@
+#pragma once
+// The real `varda` program in a working directory of its own, offscreen, writing its window snapshot;
+// the test reads what the window shows and how much processor time the program used.
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace varda::e2e {
+
+// A parsed window snapshot: "key=value" lines, then the received text after "OUTPUT:".
+struct WindowView {
+    std::map<std::string, std::string> values;
+    std::vector<std::string> output;
+    std::string get(const std::string& key) const;
+    bool has(const std::string& key) const { return values.count(key) != 0; }
+};
+
+class TerminalProcess {
+public:
+    // Starts the program with the arguments in `workDir`; --no-version-box and --snapshot are added.
+    TerminalProcess(const std::string& workDir, std::vector<std::string> args);
+    ~TerminalProcess();
+    TerminalProcess(const TerminalProcess&) = delete;
+    TerminalProcess& operator=(const TerminalProcess&) = delete;
+
+    bool running();
+    WindowView view() const;
+    // Polls the snapshot until the condition holds; returns the last view either way.
+    bool waitFor(const std::function<bool(const WindowView&)>& condition, std::chrono::milliseconds limit,
+                 WindowView* last = nullptr) const;
+    // User plus system processor time used so far, in seconds.
+    double cpuSeconds() const;
+    std::string stderrText() const;
+
+private:
+    std::string m_snapshot;
+    std::string m_stderr;
+    pid_t m_pid = -1;
+};
+
+// A fresh directory under the system's temporary directory, with the given files in it.
+std::string makeWorkDir(const std::map<std::string, std::string>& files);
+
+}  // namespace varda::e2e

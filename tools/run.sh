@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the terminal against the simulated board in a working
+# directory prepared with sample settings, canned texts and coefficient files (./run by default).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tools/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "${VARDA_JOBS:-$(nproc)}"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "varda: no display available. Start it from a desktop session, or under Xvfb:" >&2
+  echo "  xvfb-run -a tools/run.sh" >&2
+  exit 1
+fi
+
+exec tools/run-with-sim.sh build "$@"
