@@ -17,6 +17,8 @@ constexpr double kWideSpanSymbols = 6.0;
 // stays below it by more than three standard deviations).
 constexpr double kWideQualityAlpha = 1.0 / 16.0;
 constexpr double kWidePresent = 0.6;
+constexpr int kAcquireSymbols = 48;
+constexpr double kAcquireSpeed = 3.0;
 
 }  // namespace
 
@@ -61,6 +63,7 @@ void AfcLoop::reset() {
     m_wide = {};
     m_fine = {};
     m_residualHz = 0.0;
+    m_acquiring = kAcquireSymbols;
     m_wideLast = {};
     m_wideAtSymbol = {};
     m_wideQuality = {};
@@ -105,7 +108,12 @@ double AfcLoop::pushSymbol(std::complex<float> step, bool signalPresent) {
     m_residualHz = wide ? wideHz : fineHz;
     if (m_fastLock && std::abs(m_wideQuality) > kWidePresent) signalPresent = true;
     if (!signalPresent) return 0.0;
-    return (wide ? m_wideGain : m_fineGain) * m_residualHz;
+    double gain = wide ? m_wideGain : m_fineGain;
+    if (m_acquiring > 0) {
+        --m_acquiring;
+        if (!m_fastLock) gain *= kAcquireSpeed;
+    }
+    return gain * m_residualHz;
 }
 
 }  // namespace varda::sim

@@ -5,7 +5,9 @@
 // fine one, the rotation of
 // the symbol-to-symbol phase step once the data is removed (squared for BPSK, to the fourth for
 // QPSK), which is precise but ambiguous beyond a quarter (an eighth) of the symbol rate. The wide one
-// pulls in, the fine one holds. Nothing moves while no signal is present. FAST LOCK speeds both up
+// pulls in, the fine one holds. Nothing moves while no signal is present; the first symbols of the
+// first signal after a reset (a new tuning) pull harder, so a station is caught during its
+// preamble rather than a few characters into its text. FAST LOCK speeds both up
 // and widens the reach: it also moves on a signal seen only behind the wide low-pass (beyond the
 // matched filter, so beyond the carrier detect), judged by the same phase-step test at its output.
 #include <complex>
@@ -49,6 +51,7 @@ private:
     std::complex<double> m_fine{};
     bool m_fastLock = false;
     double m_residualHz = 0.0;
+    int m_acquiring = 0;  // symbols of signal still to pull in at the quicker rate
     std::complex<float> m_wideLast{};          // low-passed sample at the last symbol
     std::complex<float> m_wideAtSymbol{};
     std::complex<double> m_wideQuality{};

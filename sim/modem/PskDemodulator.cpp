@@ -164,8 +164,6 @@ void PskDemodulator::onSymbol(std::complex<float> symbol) {
         m_power += kSnrAlpha * (power - m_power);
         m_power2 += kSnrAlpha * (power * power - m_power2);
     }
-    // Bits go on to the varicode decoder whatever the detector says (squelch acts on whole
-    // characters): a detector dropping out for a moment must not cut a character.
     if (wasPresent != m_detector.present()) m_timing.configure(m_samplesPerSymbol, timingTimeConstant());
 
     // The discriminators run with AFC off too: the equaliser uses their reading.
@@ -191,6 +189,8 @@ void PskDemodulator::decideBit(std::complex<float> step) {
         // How well the step matches no turn, a quarter on, a half, a quarter back.
         bit = m_viterbi.push({s.real() * scale, s.imag() * scale, -s.real() * scale, -s.imag() * scale});
     }
+    // Bits go on to the varicode decoder whatever the detector says (the squelch acts on whole
+    // characters): a detector dropping out for a moment must not cut a character in two.
     if (!bit) return;
     if (const auto c = m_varicode.pushBit(*bit)) deliver(*c);
 }
