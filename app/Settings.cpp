@@ -34,11 +34,7 @@ std::optional<std::int32_t> parseWholeNumber(std::string_view s) {
 
 std::optional<std::int32_t> Settings::readNumber() {
     if (!m_file.skipBlanks()) return 0;
-    std::string token;
-    while (token.size() < kMaxNumberChars && !m_file.eof() && m_file.peek() > 32) {
-        token.push_back(static_cast<char>(m_file.get()));
-    }
-    const std::optional<std::int32_t> value = parseWholeNumber(token);
+    const std::optional<std::int32_t> value = parseWholeNumber(m_file.readToken(kMaxNumberChars));
     if (value) m_file.skipLine();
     return value;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/UpperCase.h"
+#include "control/ModemSwitches.h"
 #include "link/CoefficientFile.h"  // the run time's error texts
 #include "link/CommandCodes.h"
 
@@ -16,8 +17,6 @@ constexpr std::int32_t kWaitTicks = 10;
 // "M&ode" entries usable from start-up on; "Varda21", "Varda42" and "QPSK7" stay hidden for good,
 // "QPSK8" is shown only when the settings file carries the marker.
 constexpr Ctl kModeEntries[] = {Ctl::PSK161, Ctl::PSK311, Ctl::PSK621, Ctl::PSK1241, Ctl::QPSK51, Ctl::QPSK91};
-
-std::string dbText(std::int32_t specOffset) { return std::to_string(specOffset / 2) + "dB"; }
 
 }  // namespace
 
@@ -56,7 +55,7 @@ void Startup::initialise() {
     s.spectrumWriteBank = 2;
     s.spectrumOtherBank = 1;
     s.specOffset = 80;
-    form.setText(Ctl::specoffset, dbText(s.specOffset));
+    form.setText(Ctl::specoffset, Spectrum::offsetText(s.specOffset));
     form.setDown(Ctl::BPSKSpeedButton);
     form.setDown(Ctl::RXSpeedButton);
     s.onAir = false;
@@ -122,7 +121,7 @@ bool Startup::readLevelToView() {
     TerminalState& s = m_ctx.state;
     s.pendingCommand = cmdNfLevel;
     s.tickCount = 0;
-    m_ctx.form.setText(Ctl::NFAmp, std::to_string(s.nfLevel * 4) + "mVss");
+    m_ctx.form.setText(Ctl::NFAmp, ModemSwitches::levelText(s.nfLevel));
 
     const std::optional<std::int32_t> dB = m_settings->readNumber();
     if (!dB) {
@@ -133,7 +132,7 @@ bool Startup::readLevelToView() {
     // around in 32 bits instead of overflowing; it is shown as it came out.
     s.specOffset = static_cast<std::int32_t>(static_cast<std::uint32_t>(*dB) * 2u);
     m_ctx.form.setPosition(Ctl::SPLEV, s.specOffset);
-    m_ctx.form.setText(Ctl::specoffset, dbText(s.specOffset));
+    m_ctx.form.setText(Ctl::specoffset, Spectrum::offsetText(s.specOffset));
 
     const std::optional<std::int32_t> view = m_settings->readNumber();
     if (!view) {

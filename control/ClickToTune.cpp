@@ -29,7 +29,8 @@ void ClickToTune::getfreq(int x, int y) {
     if (s.markerDrag) m_spectrum.drawMarker(x);
 
     // Inverts the trace's level scale, so a trace point reads back as the level drawn there.
-    const int level = ((Spectrum::kImageHeight - y) + s.specOffset) / 2;
+    // In 64 bits: the settings file may give an offset up to the 32-bit limits.
+    const std::int64_t level = ((std::int64_t{Spectrum::kImageHeight} - y) + s.specOffset) / 2;
     m_ctx.form.setText(Ctl::my, std::to_string(level) + "dB");
 
     if (s.wideSpectrum) {

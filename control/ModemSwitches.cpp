@@ -43,8 +43,7 @@ void ModemSwitches::MONIButtonClick() {
 
 void ModemSwitches::NFClick() {
     m_ctx.state.nfLevel = m_ctx.form.position(Ctl::NF);
-    // The up-down counts in quarters of the millivolts shown.
-    m_ctx.form.setText(Ctl::NFAmp, std::to_string(m_ctx.state.nfLevel * 4) + "mVss");
+    m_ctx.form.setText(Ctl::NFAmp, levelText(m_ctx.state.nfLevel));
     m_ctx.state.pendingCommand = cmdNfLevel;
 }
 

@@ -4,6 +4,7 @@
 // the operator's last choice, not the board's report.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "app/Context.h"
 #include "link/CommandCodes.h"
@@ -13,6 +14,9 @@ namespace varda {
 class ModemSwitches {
 public:
     explicit ModemSwitches(Context& context) : m_ctx(context) {}
+
+    // The text of NFAmp: the level in millivolts peak to peak, four times the up-down's unit.
+    static std::string levelText(std::int32_t nfLevel) { return std::to_string(nfLevel * 4) + "mVss"; }
 
     void AFCButtonClick();
     void FASTAFCClick();

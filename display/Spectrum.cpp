@@ -14,12 +14,12 @@ namespace {
 constexpr int kCentreColumn = 256;  // bin 0, in both views
 constexpr double kWideHzPerPixelAt1 = 0.9765625;  // times freqScale: 7.8125 Hz per pixel at 8.0
 
-// A column computed from a frequency. Far outside the image it is clipped anyway; holding it within a
-// million pixels keeps the side lines and digit offsets from overflowing.
-int columnFor(double x) {
-    constexpr std::int32_t kFar = 1 << 20;
-    return std::clamp(truncToInt32(x), -kFar, kFar);
-}
+// Far outside the image everything is clipped anyway; holding coordinates within a million pixels
+// keeps the arithmetic on them from overflowing.
+constexpr std::int32_t kFar = 1 << 20;
+
+// A column computed from a frequency; the side lines and digit offsets are added to it.
+int columnFor(double x) { return std::clamp(truncToInt32(x), -kFar, kFar); }
 
 }  // namespace
 
@@ -65,7 +65,9 @@ void Spectrum::drawTrace() {
         const std::int32_t old = s.spectrum(bin, otherBank);
         // A falling level closes 40 % of the gap per frame; a rising one shows at once.
         if (old > fresh && !s.decayReset) fresh = (4 * fresh) / 10 + (6 * old) / 10;
-        const int y = kImageHeight - fresh + s.specOffset;
+        // The settings file may give any offset, up to the 32-bit limits: such a trace lies off the image.
+        const auto y = static_cast<int>(
+            std::clamp<std::int64_t>(std::int64_t{kImageHeight} - fresh + s.specOffset, -kFar, kFar));
         if (x == firstColumn) {
             c.moveTo(x, y);
         } else {
@@ -174,7 +176,7 @@ void Spectrum::SPLEVClick() {
     clearImage();
     // The trace moves with the next frame; nothing is redrawn here.
     s.specOffset = m_ctx.form.position(Ctl::SPLEV);
-    m_ctx.form.setText(Ctl::specoffset, std::to_string(s.specOffset / 2) + "dB");
+    m_ctx.form.setText(Ctl::specoffset, offsetText(s.specOffset));
 }
 
 }  // namespace varda

@@ -6,6 +6,7 @@
 // rising towards the centre. The wide view shows all of them, 7.8125 Hz per pixel; the narrow view
 // shows bins 306..511 and 0..205 around the tuned frequency.
 #include <cstdint>
+#include <string>
 
 #include "app/Context.h"
 
@@ -21,6 +22,9 @@ public:
     static constexpr int kNarrowRight = 461;
 
     explicit Spectrum(Context& context) : m_ctx(context) {}
+
+    // The text of the specoffset edit: the trace offset in dB (two pixels per dB).
+    static std::string offsetText(std::int32_t specOffset) { return std::to_string(specOffset / 2) + "dB"; }
 
     void drawSpectrumFrame();
     void drawMarker(int x);

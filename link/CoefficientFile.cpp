@@ -97,11 +97,7 @@ CoefficientFile parseCoefficientFile(std::vector<std::uint8_t> bytes) {
     while (!file.eof()) {
         float value = 0.0F;  // only blanks and line ends left: the value is 0.0
         if (file.skipBlanks()) {
-            std::string token;
-            while (!file.eof() && file.peek() > 32 && token.size() < kMaxNumberLength) {
-                token.push_back(static_cast<char>(file.get()));
-            }
-            const std::optional<float> parsed = parseCoefficient(token);
+            const std::optional<float> parsed = parseCoefficient(file.readToken(kMaxNumberLength));
             if (!parsed) {
                 result.values.clear();
                 result.error = kInvalidNumericInput;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/UpperCase.h"
 #include "link/CommandCodes.h"
 #include "link/CoefficientFile.h"
 
@@ -101,10 +102,7 @@ void CommandChannel::uploadCallsign() {
     s.txReadPos = 1;
     s.txWritePos = 1;
 
-    std::string call = m_ctx.form.text(Ctl::MYCALL);
-    for (char& c : call) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    const std::string call = upperCase(m_ctx.form.text(Ctl::MYCALL));
     m_ctx.form.setText(Ctl::MYCALL, call);  // the operator sees the converted callsign
 
     // A text that does not fit the ring goes as its first 9997 characters.

@@ -79,7 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // -1 div 2 is 0, not -1.
                       ReadoutCase{"CapturedBelowImageTruncatesToZero", true, 0, 1, 0, 700, 149, "5468Hz", "5468Hz",
                                   "0dB"},
-                      ReadoutCase{"FarBelowImageIsNegative", true, 0, 1, 0, 10, 200, "78Hz", "78Hz", "-26dB"}),
+                      ReadoutCase{"FarBelowImageIsNegative", true, 0, 1, 0, 10, 200, "78Hz", "78Hz", "-26dB"},
+                      // An offset from the settings file near the 32-bit limit: (148 + 10 + 2147483646) div 2.
+                      ReadoutCase{"LargestOffsetAboveImage", true, 0, 1, 2147483646, 0, -10, "0Hz", "0Hz",
+                                  "1073741902dB"},
+                      ReadoutCase{"SmallestOffsetBelowImage", true, 0, 1, -2147483647 - 1, 0, 200, "0Hz", "0Hz",
+                                  "-1073741850dB"}),
     test::CaseName{});
 
 // ---- Release ------------------------------------------------------------------------------------

@@ -70,5 +70,18 @@ TEST(ReceivePath, TypicalExchange) {
     EXPECT_EQ(board.form.panelText(3), "0");
 }
 
+// The queued count is refreshed first in every event, even one that brings no byte to decode.
+TEST(ReceivePath, EventWithoutBytesStillShowsTheQueuedCount) {
+    for (const int count : {0, -1}) {
+        Board board;
+        board.terminal.INPUTKeyPress('x');
+        const std::uint8_t nothing = 0;
+        board.terminal.CommPortDriver1ReceiveData(&nothing, count);
+        EXPECT_EQ(board.form.panelText(3), "1") << count;
+        EXPECT_EQ(board.log.str(), "") << count;
+        EXPECT_FALSE(board.terminal.state().inFrame) << count << ": no byte was decoded";
+    }
+}
+
 }  // namespace
 }  // namespace varda

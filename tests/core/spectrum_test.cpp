@@ -100,7 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FlatCase{"NarrowOffset80", false, false, 60, 80, 108, 50, 461, clBlack},
                       FlatCase{"NarrowOffset40", false, false, 50, 40, 88, 50, 461, clBlack},
                       FlatCase{"WideBelowImageIsClipped", true, false, 40, 80, 148, 0, 0, clBlack},
-                      FlatCase{"NarrowAboveImageIsClipped", false, false, 115, 80, -2, 0, 0, clBlack}),
+                      FlatCase{"NarrowAboveImageIsClipped", false, false, 115, 80, -2, 0, 0, clBlack},
+                      // The settings file may set any offset; one near the 32-bit limits lies far off the image.
+                      FlatCase{"FarBelowAtTheLargestOffset", true, false, 0, 2147483646, 148, 0, 0, clBlack},
+                      FlatCase{"FarAboveAtTheSmallestOffset", false, false, 255, -2147483647 - 1, -1, 0, 0, clBlack}),
     test::CaseName{});
 
 // ---- Where each bin is drawn --------------------------------------------------------------------
