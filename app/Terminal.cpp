@@ -20,9 +20,9 @@ Terminal::Terminal(Form& form, SerialLink& link, Pauser& pauser, FileSource& fil
       m_startup(m_ctx, m_ports, m_spectrum) {}
 
 void Terminal::CommPortDriver1ReceiveData(const std::uint8_t* data, int size) {
-    if (size <= 0) return;
     // The queued count is shown once per event, before any of its polls hand bytes to the board.
     m_statusBar.showKeyBufSize();
+    if (size <= 0) return;
     for (int i = 0; i < size; ++i) m_decoder.feed(data[i]);
 }
 

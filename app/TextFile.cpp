@@ -35,6 +35,12 @@ std::string TextFile::readRestOfLine() {
     return line;
 }
 
+std::string TextFile::readToken(std::size_t maxLength) {
+    std::string token;
+    while (token.size() < maxLength && !eof() && peek() > 32) token.push_back(static_cast<char>(get()));
+    return token;
+}
+
 bool TextFile::skipBlanks() {
     while (!eof() && peek() <= 32) ++m_pos;
     return !eof();

@@ -24,6 +24,9 @@ public:
     std::string readRestOfLine();
     // Skips every character whose code is 32 or less; returns false when the end is reached.
     bool skipBlanks();
+    // Takes the characters up to the next one of code 32 or less (left unread), at most maxLength:
+    // the text of a number as the run time reads it.
+    std::string readToken(std::size_t maxLength);
 
 private:
     void skipLineEnd();

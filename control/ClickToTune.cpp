@@ -1,15 +1,75 @@
 #include "control/ClickToTune.h"
 
+#include <string>
+
+#include "app/Truncation.h"
+#include "link/CommandCodes.h"
+
 namespace varda {
 
-// Not built yet.
-void ClickToTune::drawlines() {}
-void ClickToTune::getfreq(int /*unused*/, int /*unused*/) {}
-void ClickToTune::setfreq(int /*unused*/) {}
-void ClickToTune::FTUNEClick(bool /*unused*/) {}
-void ClickToTune::N1Click() {}
-void ClickToTune::N2Click() {}
-void ClickToTune::FastUp1Click() {}
-void ClickToTune::FastDown1Click() {}
+namespace {
+constexpr int kCentreColumn = 256;
+// Per pixel of the narrow view at rateScale 1: 0.0625 × 1.953125 × freqScale 8.0 = 0.9765625 Hz.
+constexpr double kNarrowStep = 0.0625 * 1.953125;
+}  // namespace
+
+void requestSetFrequency(TerminalState& state, std::int32_t frequency) {
+    state.freqCmdLo = frequency & 255;
+    state.freqCmdHi = static_cast<std::int32_t>((static_cast<std::uint32_t>(frequency) >> 8) & 255U);
+    state.pendingCommand = cmdSetFreq;
+}
+
+void ClickToTune::drawlines() {
+    // Tuning by mouse is refused on air, silently.
+    if (!m_ctx.state.onAir) m_ctx.state.markerDrag = true;
+}
+
+void ClickToTune::getfreq(int x, int y) {
+    const TerminalState& s = m_ctx.state;
+    if (s.markerDrag) m_spectrum.drawMarker(x);
+
+    // Inverts the trace's level scale, so a trace point reads back as the level drawn there.
+    // In 64 bits: the settings file may give an offset up to the 32-bit limits.
+    const std::int64_t level = ((std::int64_t{Spectrum::kImageHeight} - y) + s.specOffset) / 2;
+    m_ctx.form.setText(Ctl::my, std::to_string(level) + "dB");
+
+    if (s.wideSpectrum) {
+        const double f = s.freqScale * x * 0.9765625;
+        m_ctx.form.setText(Ctl::mx, std::to_string(truncToInt32(f)) + "Hz");
+        m_ctx.form.setText(Ctl::FREL, std::to_string(truncToInt32(f - s.tunedFreq)) + "Hz");
+    } else {
+        const double d = s.rateScale * s.freqScale * (x - kCentreColumn) * kNarrowStep;
+        m_ctx.form.setText(Ctl::FREL, std::to_string(truncToInt32(d)) + "Hz");
+        m_ctx.form.setText(Ctl::mx, std::to_string(truncToInt32(s.tunedFreq + d)) + "Hz");
+    }
+}
+
+void ClickToTune::setfreq(int x) {
+    TerminalState& s = m_ctx.state;
+    // Any release ends the recall-then-erase pairing of the memories, also on air.
+    s.lastRecalledMemory = 0;
+    if (s.onAir) return;  // the drag, if any, goes on until a release off air
+
+    m_spectrum.eraseMarker();
+    s.markerDrag = false;
+    s.decayReset = true;
+
+    // The wide view sends 7.8 Hz per pixel, slightly below the 7.8125 the readout shows; the board
+    // expects exactly this.
+    const double f = s.wideSpectrum
+                         ? x * 7.8
+                         : s.tunedFreq * 8 / s.freqScale + s.rateScale * (x - kCentreColumn) * 0.9765625;
+    requestSetFrequency(s, truncToInt32(f));
+}
+
+void ClickToTune::FTUNEClick(bool up) { m_ctx.state.pendingCommand = up ? cmdFastUp : cmdFastDown; }
+
+void ClickToTune::N1Click() { m_ctx.state.pendingCommand = cmdTuneUp; }
+
+void ClickToTune::N2Click() { m_ctx.state.pendingCommand = cmdTuneDown; }
+
+void ClickToTune::FastUp1Click() { m_ctx.state.pendingCommand = cmdFastUp; }
+
+void ClickToTune::FastDown1Click() { m_ctx.state.pendingCommand = cmdFastDown; }
 
 }  // namespace varda

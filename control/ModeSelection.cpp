@@ -1,21 +1,99 @@
 #include "control/ModeSelection.h"
 
+#include <array>
+#include <string_view>
+
 namespace varda {
 
-// Not built yet.
-void ModeSelection::MBPSKClick() {}
-void ModeSelection::MQPSKClick() {}
-void ModeSelection::PSK161Click() {}
-void ModeSelection::PSK211Click() {}
-void ModeSelection::PSK311Click() {}
-void ModeSelection::PSK421Click() {}
-void ModeSelection::PSK621Click() {}
-void ModeSelection::PSK1241Click() {}
-void ModeSelection::QPSK51Click() {}
-void ModeSelection::QPSK71Click() {}
-void ModeSelection::QPSK81Click() {}
-void ModeSelection::QPSK91Click() {}
-void ModeSelection::RRCFClick() {}
-void ModeSelection::IQ1Click() {}
+namespace {
+
+// One entry of the symbol-rate radio group of the "M&ode" menu.
+struct RateEntry {
+    Ctl entry;
+    CommandCode code;
+    double rateScale;  // scales frequency offsets in the narrow spectral view
+    std::string_view modeName;
+};
+
+// One entry of the QPSK-variant radio group; its name becomes the QPSK button's caption.
+struct VariantEntry {
+    Ctl entry;
+    CommandCode code;
+    std::string_view name;
+};
+
+// Row numbers of the two tables below, so each handler names its row.
+enum RateRow : std::size_t { kVarda16, kVarda21, kPsk31, kVarda42, kVarda62, kVarda124 };
+enum VariantRow : std::size_t { kQpsk5, kQpsk7, kQpsk8, kQpsk9 };
+
+// The symbol rates in menu order; 1.43 is held as the nearest double.
+constexpr std::array<RateEntry, 6> kRates{{
+    {Ctl::PSK161, cmdRate16, 0.5, "Varda16"},
+    {Ctl::PSK211, cmdRate21, 0.75, "Varda21"},
+    {Ctl::PSK311, cmdRate31, 1.0, "PSK31"},
+    {Ctl::PSK421, cmdRate42, 1.43, "Varda42"},
+    {Ctl::PSK621, cmdRate62, 2.0, "Varda62"},
+    {Ctl::PSK1241, cmdRate124, 4.0, "Varda124"},
+}};
+
+constexpr std::array<VariantEntry, 4> kVariants{{
+    {Ctl::QPSK51, cmdQpsk5, "QPSK5"},
+    {Ctl::QPSK71, cmdQpsk7, "QPSK7"},
+    {Ctl::QPSK81, cmdQpsk8, "QPSK8"},
+    {Ctl::QPSK91, cmdQpsk9, "QPSK9"},
+}};
+
+}  // namespace
+
+// The handlers press their own button: the accelerators Alt+B and Alt+Q call them without a press.
+void ModeSelection::MBPSKClick() {
+    m_ctx.form.setDown(Ctl::BPSKSpeedButton);
+    m_ctx.state.pendingCommand = cmdBpsk;
+}
+
+void ModeSelection::MQPSKClick() {
+    m_ctx.form.setDown(Ctl::QPSKSpeedButton);
+    m_ctx.state.pendingCommand = cmdQpsk;
+}
+
+void ModeSelection::PSK161Click() { selectRate(kVarda16); }
+void ModeSelection::PSK211Click() { selectRate(kVarda21); }
+void ModeSelection::PSK311Click() { selectRate(kPsk31); }
+void ModeSelection::PSK421Click() { selectRate(kVarda42); }
+void ModeSelection::PSK621Click() { selectRate(kVarda62); }
+void ModeSelection::PSK1241Click() { selectRate(kVarda124); }
+
+void ModeSelection::QPSK51Click() { selectVariant(kQpsk5); }
+void ModeSelection::QPSK71Click() { selectVariant(kQpsk7); }
+void ModeSelection::QPSK81Click() { selectVariant(kQpsk8); }
+void ModeSelection::QPSK91Click() { selectVariant(kQpsk9); }
+
+void ModeSelection::RRCFClick() { toggle(Ctl::RRCF, cmdRrcOn, cmdRrcOff); }
+void ModeSelection::IQ1Click() { toggle(Ctl::IQ1, cmdIqOn, cmdIqOff); }
+
+void ModeSelection::selectRate(std::size_t row) {
+    const RateEntry& rate = kRates[row];
+    // Ignored without a message while on air.
+    if (m_ctx.state.onAir) return;
+    m_ctx.state.pendingCommand = rate.code;
+    m_ctx.state.rateScale = rate.rateScale;
+    m_ctx.form.setText(Ctl::MODE, rate.modeName);
+    m_ctx.form.setTick(rate.entry, true);
+}
+
+void ModeSelection::selectVariant(std::size_t row) {
+    const VariantEntry& variant = kVariants[row];
+    // Neither presses the QPSK button nor stores the QPSK code: a variant chosen under BPSK waits
+    // until the operator switches to QPSK.
+    m_ctx.state.pendingCommand = variant.code;
+    m_ctx.form.setCaption(Ctl::QPSKSpeedButton, variant.name);
+    m_ctx.form.setTick(variant.entry, true);
+}
+
+void ModeSelection::toggle(Ctl entry, CommandCode onCode, CommandCode offCode) {
+    const bool nowOn = !m_ctx.form.tick(entry);
+    m_ctx.form.setTick(entry, nowOn);
+    m_ctx.state.pendingCommand = nowOn ? onCode : offCode;
+}
 
 }  // namespace varda

@@ -1,8 +1,13 @@
 #pragma once
-// BPSK/QPSK, the symbol rates, the QPSK variants and the RRC and IQ toggles.
+// BPSK/QPSK, the symbol rates, the QPSK variants and the RRC and IQ toggles. Every choice stores one
+// command code for the next command poll and updates what the window shows; nothing here waits for the
+// board, and the buttons and ticks show what the operator chose, not what the board reports. A symbol
+// rate is refused while the board transmits.
 #include <cstdint>
+#include <cstddef>
 
 #include "app/Context.h"
+#include "link/CommandCodes.h"
 
 namespace varda {
 
@@ -26,6 +31,12 @@ public:
     void IQ1Click();
 
 private:
+    // Rows of the rate and variant tables, in menu order.
+    void selectRate(std::size_t row);
+    void selectVariant(std::size_t row);
+    // A menu toggle whose tick mark is its only record.
+    void toggle(Ctl entry, CommandCode onCode, CommandCode offCode);
+
     Context& m_ctx;
 };
 

@@ -1,11 +1,61 @@
 #include "transmit/Keyboard.h"
 
+#include "display/ReceivedText.h"
+#include "link/CommandCodes.h"
+#include "transmit/TxRing.h"
+
 namespace varda {
 
-// Not built yet.
-void Keyboard::INPUTKeyPress(std::uint8_t /*unused*/) {}
-void Keyboard::TXMClick() {}
-void Keyboard::RXMClick() {}
-void Keyboard::Umlaute1Click() {}
+namespace {
+
+constexpr std::uint8_t kCtrlZ = 26;
+
+struct Expansion {
+    std::uint8_t code, first, second;
+};
+
+// Windows-1252 umlauts and the two bytes each is sent as.
+constexpr Expansion kUmlauts[] = {
+    {196, 'A', 'e'}, {214, 'O', 'e'}, {220, 'U', 'e'}, {228, 'a', 'e'}, {246, 'o', 'e'}, {252, 'u', 'e'},
+};
+
+}  // namespace
+
+void Keyboard::INPUTKeyPress(std::uint8_t k) {
+    TerminalState& s = m_ctx.state;
+    Form& form = m_ctx.form;
+    if (k == kCtrlZ) {
+        s.invertText = !s.invertText;
+        form.setColor(Ctl::INPUT, s.invertText ? colors::clAqua : form.windowColor());
+        return;
+    }
+    const std::uint8_t x = s.invertText ? reflect(k) : k;
+    // The umlaut test is made on the reflected code; the expansion's bytes are not reflected.
+    if (form.tick(Ctl::Umlaute1)) {
+        for (const Expansion& e : kUmlauts) {
+            if (e.code == x) {
+                txPut(s, form, e.first);
+                txPut(s, form, e.second);
+                return;
+            }
+        }
+    }
+    txPut(s, form, x);
+}
+
+void Keyboard::TXMClick() {
+    m_ctx.state.pendingCommand = cmdTx;
+    m_ctx.form.setFocus(Ctl::INPUT);
+    m_ctx.form.setDown(Ctl::TXSpeedButton);
+}
+
+void Keyboard::RXMClick() {
+    TerminalState& s = m_ctx.state;
+    s.pendingCommand = cmdRx;
+    s.txWritePos = s.txReadPos;  // unsent text is dropped
+    m_ctx.form.setDown(Ctl::RXSpeedButton);
+}
+
+void Keyboard::Umlaute1Click() { m_ctx.form.setTick(Ctl::Umlaute1, !m_ctx.form.tick(Ctl::Umlaute1)); }
 
 }  // namespace varda

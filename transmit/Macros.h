@@ -1,6 +1,9 @@
 #pragma once
-// Canned texts (CQ, Rig), the OVER and QRZ macros, the callsign upload request and CW ID.
+// Canned texts (CQ, Rig), the OVER and QRZ macros, the callsign upload request and CW ID. The texts
+// go into the transmit ring through txPut; CQ, OVER and QRZ also ask the command channel to return to
+// receive once the ring has drained. A canned-text file that cannot be read changes nothing.
 #include <cstdint>
+#include <string_view>
 
 #include "app/Context.h"
 
@@ -12,14 +15,19 @@ public:
 
     void CQButtonClick();
     void RigButtonClick();
+    // Double click on call1 .. call5 (field 1 .. 5).
     void overClick(int field);
     void Button5Click();
     void MYCButtonClick();
+    // The CWID radio buttons; the window calls these only when the selection changes.
     void CWIDONButtonClick();
     void CWIDOFFButtonClick();
     void cwcllClick();
 
 private:
+    // A space, then the text's bytes.
+    void txPutWord(std::string_view text);
+
     Context& m_ctx;
 };
 

@@ -1,0 +1,78 @@
+#pragma once
+// The simulated audio band: white Gaussian noise and a number of stations that call CQ and work
+// each other, 8000 samples/s. When the operator hands over after a CQ call one more station answers
+// near the operator's frequency; a station the operator addresses answers with a short exchange.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sim/board/QsoTexts.h"
+#include "sim/board/Station.h"
+
+namespace varda::sim {
+
+struct BandOptions {
+    int stations = 4;
+    std::uint64_t seed = 1;
+    double noiseRms = 0.03;   // of the white noise over the whole 0..4 kHz
+    double sampleRate = 8000.0;
+};
+
+// One finished transmission of the operator, as the board received it from the terminal.
+struct OperatorOver {
+    std::string text;
+    std::string myCall;   // the uploaded callsign, may be empty
+    double frequency = 1000.0;
+    StationMode mode;
+};
+
+class Band {
+public:
+    explicit Band(const BandOptions& options);
+    ~Band();
+
+    // Overwrites `out` with the next n samples of the band.
+    void render(float* out, std::size_t n);
+    double seconds() const { return static_cast<double>(m_samples) / m_options.sampleRate; }
+
+    // The operator's transmission ended; the stations hear it.
+    void operatorOver(const OperatorOver& over);
+
+    std::size_t stationCount() const { return m_agents.size(); }
+    const Station& station(std::size_t i) const;
+    // The callsign of the station working the operator now, or empty.
+    std::string workingOperator() const;
+
+    // Peak amplitude of a carrier with the given SNR (dB) in 3 kHz over this band's noise.
+    double amplitudeForSnr(double snrDb) const;
+
+    std::function<void(const std::string&)> log;
+
+private:
+    struct Agent;
+    struct Qso;
+
+    void plan();
+    void stepAgent(Agent& agent, std::size_t index);
+    void stepQso(Qso& qso);
+    void callCq(Agent& agent, std::size_t index);
+    void moveToFreeFrequency(Agent& agent, std::size_t index);
+    void answerOperator(Agent& agent, const OperatorOver& over, const std::vector<std::string>& words);
+    Agent* findAgent(const std::string& callsign);
+    double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(m_rng); }
+    std::string uniqueCallsign();
+
+    BandOptions m_options;
+    std::mt19937_64 m_rng;
+    std::normal_distribution<float> m_noise;
+    QsoTexts m_texts;
+    std::vector<std::unique_ptr<Agent>> m_agents;
+    std::vector<Qso> m_qsos;
+    std::int64_t m_samples = 0;
+};
+
+}  // namespace varda::sim

@@ -1,0 +1,33 @@
+#pragma once
+// Lowers the rate of a complex baseband signal from the audio rate to any lower rate (not only whole
+// fractions of it): a Kaiser-windowed sinc low-pass at the input rate, evaluated at the two input
+// samples around each output instant and interpolated between them. The filter's output is band-
+// limited far below the input rate, so the straight-line interpolation costs nothing visible.
+//   cut-off (-6 dB)    half the output rate
+//   length             `spanOutputs` output periods; the transition is about 40000 / length Hz wide
+//   stop band          about 80 dB (Kaiser beta 8)
+#include <complex>
+#include <cstddef>
+#include <vector>
+
+namespace varda::sim {
+
+class Decimator {
+public:
+    Decimator(double inputRate, double outputRate, double spanOutputs);
+
+    // Takes n input samples and appends the output samples now due to `out`.
+    void process(const std::complex<float>* in, std::size_t n, std::vector<std::complex<float>>& out);
+
+private:
+    std::complex<float> filterAt(const std::complex<float>* window) const;
+
+    std::vector<float> m_taps;
+    std::vector<std::complex<float>> m_history;  // two copies of a ring one longer than the filter
+    std::size_t m_write = 0;
+    double m_step;              // input samples per output sample
+    double m_nextOutput = 0.0;  // input index of the next output instant
+    double m_inputCount = 0.0;  // input samples taken so far
+};
+
+}  // namespace varda::sim

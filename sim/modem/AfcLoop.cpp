@@ -1,0 +1,119 @@
+#include "sim/modem/AfcLoop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace varda::sim {
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+// The wide discriminator's low-pass: flat to about 1.6 baud, so a signal (one baud each side of its
+// carrier) up to half a baud off tune passes evenly; stops from about 2.6 baud, so neighbours
+// further off do not pull.
+constexpr double kWideCutoffBaud = 2.1;
+constexpr double kWideSpanSymbols = 6.0;
+// FAST LOCK acts on a signal behind the wide low-pass when its phase steps line up this well (noise
+// stays below it by more than three standard deviations).
+constexpr double kWideQualityAlpha = 1.0 / 16.0;
+constexpr double kWidePresent = 0.6;
+constexpr int kAcquireSymbols = 48;
+constexpr double kAcquireSpeed = 3.0;
+
+}  // namespace
+
+void AfcLoop::configure(double baud, double sampleRate, int order, bool fastLock) {
+    m_baud = baud;
+    m_sampleRate = sampleRate;
+    m_order = order;
+    m_fastLock = fastLock;
+    // FAST LOCK: wider range, quicker loops (and more frequency jitter at low SNR). The quarter-turn
+    // steps of QPSK are rotations that the wide discriminator takes for frequency, so it averages
+    // longer there.
+    const double speed = fastLock ? 4.0 : 1.0;
+    m_wideAlpha = std::min(0.5, (order == 4 ? 1.0 / 32.0 : 1.0 / 8.0) * speed);
+    m_wideGain = (order == 4 ? 0.02 : 0.05) * speed;
+    m_fineAlpha = fastLock ? 0.25 : 0.125;
+    m_fineGain = 0.03 * speed;
+    m_range = (fastLock ? 2.0 : 1.0) * baud;
+
+    const double samplesPerSymbol = sampleRate / baud;
+    const auto length = static_cast<std::size_t>(std::lround(kWideSpanSymbols * samplesPerSymbol)) | 1u;
+    const double cutoff = kWideCutoffBaud * baud / sampleRate;  // cycles per sample
+    m_taps.assign(length, 0.0f);
+    double sum = 0.0;
+    const double middle = static_cast<double>(length - 1) / 2.0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const double t = static_cast<double>(i) - middle;
+        const double sinc = t == 0.0 ? 2.0 * cutoff : std::sin(kTwoPi * cutoff * t) / (std::numbers::pi * t);
+        const double x = kTwoPi * static_cast<double>(i) / static_cast<double>(length - 1);
+        const double window = 0.42 - 0.5 * std::cos(x) + 0.08 * std::cos(2.0 * x);
+        m_taps[i] = static_cast<float>(sinc * window);
+        sum += sinc * window;
+    }
+    for (auto& t : m_taps) t = static_cast<float>(t / sum);
+    m_history.assign(2 * length, {});
+    m_write = 0;
+    reset();
+}
+
+void AfcLoop::reset() {
+    m_previous = {};
+    m_wideSymbol = {};
+    m_wide = {};
+    m_fine = {};
+    m_residualHz = 0.0;
+    m_acquiring = kAcquireSymbols;
+    m_wideLast = {};
+    m_wideAtSymbol = {};
+    m_wideQuality = {};
+}
+
+void AfcLoop::pushSample(std::complex<float> x) {
+    const std::size_t length = m_taps.size();
+    m_history[m_write] = x;
+    m_history[m_write + length] = x;
+    if (++m_write == length) m_write = 0;
+    const std::complex<float>* window = &m_history[m_write];
+    float re = 0.0f, im = 0.0f;
+    for (std::size_t i = 0; i < length; ++i) {
+        re += m_taps[i] * window[i].real();
+        im += m_taps[i] * window[i].imag();
+    }
+    const std::complex<float> y(re, im);
+    m_wideSymbol += std::complex<double>(y * std::conj(m_previous));
+    m_previous = y;
+    m_wideLast = y;
+}
+
+double AfcLoop::pushSymbol(std::complex<float> step, bool signalPresent) {
+    m_wide += m_wideAlpha * (m_wideSymbol - m_wide);
+    m_wideSymbol = {};
+    const double magnitude = std::abs(step);
+    if (magnitude > 0.0) {
+        const std::complex<double> lifted = std::pow(std::complex<double>(step) / magnitude, m_order) * magnitude;
+        m_fine += m_fineAlpha * (lifted - m_fine);
+    }
+    const std::complex<float> wideStep = m_wideLast * std::conj(m_wideAtSymbol);
+    m_wideAtSymbol = m_wideLast;
+    if (const double size = std::abs(wideStep); size > 0.0) {
+        m_wideQuality += kWideQualityAlpha * (std::pow(std::complex<double>(wideStep) / size, m_order) - m_wideQuality);
+    }
+    if (std::norm(m_wide) == 0.0) return 0.0;
+    const double wideHz = std::arg(m_wide) * m_sampleRate / kTwoPi;
+    const double fineHz = std::arg(m_fine) / m_order * m_baud / kTwoPi;
+    // The fine reading folds over at baud / (2 * order); trust it only inside that, with room for the
+    // wide reading coming out low in noise.
+    const bool wide = std::abs(wideHz) > m_baud / (2.5 * m_order);
+    m_residualHz = wide ? wideHz : fineHz;
+    if (m_fastLock && std::abs(m_wideQuality) > kWidePresent) signalPresent = true;
+    if (!signalPresent) return 0.0;
+    double gain = wide ? m_wideGain : m_fineGain;
+    if (m_acquiring > 0) {
+        --m_acquiring;
+        if (!m_fastLock) gain *= kAcquireSpeed;
+    }
+    return gain * m_residualHz;
+}
+
+}  // namespace varda::sim

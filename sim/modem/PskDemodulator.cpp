@@ -1,0 +1,232 @@
+#include "sim/modem/PskDemodulator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace varda::sim {
+namespace {
+
+constexpr double kSamplesPerSymbol = 16.0;
+constexpr std::size_t kUploadedSpanSymbols = 4;
+constexpr double kSnrAlpha = 1.0 / 64.0;
+
+}  // namespace
+
+PskDemodulator::PskDemodulator(DemodulatorConfig config)
+    : m_config(config), m_setFrequency(config.frequency), m_frequency(config.frequency) {
+    if (m_config.baud <= 0.0) m_config.baud = 31.25;
+    configureChain();
+}
+
+std::size_t PskDemodulator::expectedTapCount(double /*baud*/) {
+    // Every rate is filtered at 16 samples per symbol, so one length fits all: four symbols and the
+    // closing sample of a symmetric filter.
+    return static_cast<std::size_t>(kSamplesPerSymbol) * kUploadedSpanSymbols + 1;
+}
+
+void PskDemodulator::configureChain() {
+    const int factor = std::max(1, static_cast<int>(std::lround(m_config.sampleRate / (kSamplesPerSymbol * m_config.baud))));
+    m_decimator.configure(m_config.sampleRate, factor);
+    m_decimator.setFrequency(m_frequency);
+    const double filteredRate = m_config.sampleRate / factor;
+    m_samplesPerSymbol = filteredRate / m_config.baud;
+
+    if (!m_uploadedTaps.empty() && m_uploadedTaps.size() == expectedTapCount(m_config.baud)) {
+        m_filterTaps = m_uploadedTaps;
+    } else {
+        // Matched to the sent pulse: the fade-in and fade-out of one symbol, two symbols long.
+        const auto length = static_cast<std::size_t>(std::floor(2.0 * m_samplesPerSymbol)) + 1;
+        m_filterTaps.assign(length, 0.0f);
+        for (std::size_t m = 0; m < length; ++m) {
+            m_filterTaps[m] = static_cast<float>(
+                (0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(m) / m_samplesPerSymbol)) / m_samplesPerSymbol);
+        }
+    }
+    m_filterHistory.assign(2 * m_filterTaps.size(), {});
+    m_filterWrite = 0;
+    m_equalizer.design(m_filterTaps, m_samplesPerSymbol);
+
+    m_timing.configure(m_samplesPerSymbol, timingTimeConstant());
+    m_timing.reset();
+    m_detector.configure(order());
+    m_detector.reset();
+    m_afc.configure(m_config.baud, filteredRate, order(), m_config.fastLock);
+    m_viterbi.reset();
+    m_varicode.reset();
+    m_previousSymbol = {};
+}
+
+double PskDemodulator::timingTimeConstant() const {
+    // Quick to find the symbols of a new signal, then steady: the envelope of text varies with the
+    // data, and a short average lets that shake the strobe.
+    if (m_config.fastLock || !m_detector.present()) return 16.0;
+    return 64.0;
+}
+
+void PskDemodulator::setFrequency(double hz) {
+    // Another station: forget what was learnt about the last one.
+    m_setFrequency = hz;
+    m_frequency = hz;
+    m_decimator.setFrequency(hz);
+    m_afc.reset();
+    m_timing.reset();
+    m_detector.reset();
+    m_timing.configure(m_samplesPerSymbol, timingTimeConstant());
+    m_power = 0.0;
+    m_power2 = 0.0;
+}
+
+void PskDemodulator::setAfc(bool on) {
+    // Switching off leaves the frequency where the loop had pulled it.
+    m_config.afc = on;
+    m_afc.reset();
+}
+
+void PskDemodulator::setFastLock(bool on) {
+    m_config.fastLock = on;
+    m_timing.configure(m_samplesPerSymbol, timingTimeConstant());
+    m_detector.configure(order());
+    m_afc.configure(m_config.baud, m_config.sampleRate / m_decimator.factor(), order(), on);
+}
+
+void PskDemodulator::setMode(PskMode mode) {
+    if (mode == m_config.mode) return;
+    m_config.mode = mode;
+    m_detector.configure(order());
+    m_detector.reset();
+    m_afc.configure(m_config.baud, m_config.sampleRate / m_decimator.factor(), order(), m_config.fastLock);
+    m_viterbi.reset();
+    m_varicode.reset();
+}
+
+void PskDemodulator::setBaud(double baud) {
+    if (baud <= 0.0 || baud == m_config.baud) return;
+    m_config.baud = baud;
+    configureChain();
+}
+
+bool PskDemodulator::setMatchedFilter(std::vector<float> taps) {
+    if (!taps.empty()) {
+        if (taps.size() != expectedTapCount(m_config.baud)) return false;
+        double energy = 0.0;
+        for (float t : taps) {
+            if (!std::isfinite(t)) return false;
+            energy += static_cast<double>(t) * t;
+        }
+        if (energy <= 0.0) return false;
+    }
+    m_uploadedTaps = std::move(taps);
+    configureChain();
+    return true;
+}
+
+void PskDemodulator::process(const float* in, std::size_t n) {
+    std::complex<float> baseband;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (m_decimator.push(in[i], baseband)) onBaseband(baseband);
+    }
+}
+
+void PskDemodulator::onBaseband(std::complex<float> x) {
+    const std::size_t length = m_filterTaps.size();
+    m_afc.pushSample(x);
+    m_filterHistory[m_filterWrite] = x;
+    m_filterHistory[m_filterWrite + length] = x;
+    if (++m_filterWrite == length) m_filterWrite = 0;
+    const std::complex<float>* window = &m_filterHistory[m_filterWrite];
+    float re = 0.0f, im = 0.0f;
+    for (std::size_t i = 0; i < length; ++i) {
+        re += m_filterTaps[i] * window[i].real();
+        im += m_filterTaps[i] * window[i].imag();
+    }
+    const std::complex<float> y(re, im);
+    std::complex<float> symbol;
+    if (m_timing.push(y, symbol)) onSymbol(symbol);
+}
+
+void PskDemodulator::onSymbol(std::complex<float> symbol) {
+    const double turn = 2.0 * std::numbers::pi * m_afc.residualHz() / m_config.baud;
+    const std::complex<float> current = m_equalizer.push(symbol, turn);
+    const std::complex<float> step = current * std::conj(m_previousSymbol);
+    m_previousSymbol = current;
+
+    const bool wasPresent = m_detector.present();
+    m_detector.push(step, current);
+    m_presentHistory = (m_presentHistory << 1) | (m_detector.present() ? 1u : 0u);
+    if (m_detector.present()) {
+        // Measured on the signal only; the estimate keeps the last signal's figure through gaps.
+        const double power = std::norm(std::complex<double>(current));
+        if (m_power == 0.0) {
+            m_power = power;  // the first signal since tuning: start the means from it
+            m_power2 = power * power;
+        }
+        m_power += kSnrAlpha * (power - m_power);
+        m_power2 += kSnrAlpha * (power * power - m_power2);
+    }
+    if (wasPresent != m_detector.present()) m_timing.configure(m_samplesPerSymbol, timingTimeConstant());
+
+    // The discriminators run with AFC off too: the equaliser uses their reading.
+    const double change = m_afc.pushSymbol(step, m_detector.present());
+    if (m_config.afc) {
+        if (change != 0.0) {
+            m_frequency = std::clamp(m_frequency + change, m_setFrequency - m_afc.range(), m_setFrequency + m_afc.range());
+            m_decimator.setFrequency(m_frequency);
+        }
+    }
+    if (onPhase) onPhase(phaseByte(std::arg(step)));
+    decideBit(step);
+}
+
+void PskDemodulator::decideBit(std::complex<float> step) {
+    std::optional<int> bit;
+    if (m_config.mode == PskMode::Bpsk) {
+        bit = step.real() > 0.0f ? 1 : 0;  // a reversal is a zero
+    } else {
+        const std::complex<float> s = m_config.reverse ? std::conj(step) : step;
+        m_stepScale += (std::abs(s) - m_stepScale) / 32.0;
+        const auto scale = static_cast<float>(1.0 / std::max(m_stepScale, 1e-12));
+        // How well the step matches no turn, a quarter on, a half, a quarter back.
+        bit = m_viterbi.push({s.real() * scale, s.imag() * scale, -s.real() * scale, -s.imag() * scale});
+    }
+    // Bits go on to the varicode decoder whatever the detector says (the squelch acts on whole
+    // characters): a detector dropping out for a moment must not cut a character in two.
+    if (!bit) return;
+    if (const auto c = m_varicode.pushBit(*bit)) deliver(*c);
+}
+
+void PskDemodulator::deliver(std::uint8_t c) {
+    const std::uint8_t decoded = c;
+    // One line end for CR, LF or CR LF.
+    if (c == '\n') {
+        const bool afterReturn = m_lastDecoded == '\r';
+        m_lastDecoded = decoded;
+        if (afterReturn) return;
+        c = '\r';
+    }
+    m_lastDecoded = decoded;
+    if (c == 0) return;
+    // The squelch judges the moment the character's bits arrived: with QPSK that is the decoder's
+    // depth back.
+    const int delay = m_config.mode == PskMode::Qpsk ? m_viterbi.depth() : 0;
+    const bool present = ((m_presentHistory >> delay) & 1u) != 0;
+    if (m_config.squelch && !m_config.monitor && !present) return;
+    if (onChar) onChar(c);
+}
+
+double PskDemodulator::snrEstimate() const {
+    // Constant-envelope symbols in Gaussian noise: signal power from the second and fourth moments.
+    const double signal = std::sqrt(std::max(0.0, 2.0 * m_power * m_power - m_power2));
+    const double noise = m_power - signal;
+    if (signal <= 0.0) return -30.0;
+    if (noise <= 0.0) return 60.0;
+    const double symbolSnr = signal / noise / m_equalizer.efficiency();
+    return std::clamp(10.0 * std::log10(symbolSnr * m_config.baud / 3000.0), -30.0, 60.0);
+}
+
+std::uint8_t PskDemodulator::phaseByte(double radians) {
+    const double b = 128.0 + (radians + 3.14) * 120.0 / 6.28;
+    return static_cast<std::uint8_t>(std::clamp(std::lround(b), 128L, 248L));
+}
+
+}  // namespace varda::sim

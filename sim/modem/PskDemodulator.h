@@ -1,0 +1,99 @@
+#pragma once
+// The receiver of the PSK keyboard modes at one tuned frequency: mixing to baseband, decimation to 16
+// samples per symbol, a matched filter, symbol timing from the envelope, an equaliser for the overlap
+// of the cross-faded symbols, differential phase detection, BPSK decisions or the Viterbi decoder of
+// QPSK, varicode. Around it: AFC, carrier detect with squelch, and a phase sample per symbol for the
+// tuning dial.
+#include <complex>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "sim/modem/AfcLoop.h"
+#include "sim/modem/BasebandDecimator.h"
+#include "sim/modem/ConvolutionalCode.h"
+#include "sim/modem/PskModulator.h"
+#include "sim/modem/SignalDetector.h"
+#include "sim/modem/SymbolEqualizer.h"
+#include "sim/modem/SymbolTiming.h"
+#include "sim/modem/Varicode.h"
+
+namespace varda::sim {
+
+struct DemodulatorConfig {
+    double sampleRate = 8000;
+    double baud = 31.25;
+    PskMode mode = PskMode::Bpsk;
+    bool reverse = false;
+    double frequency = 1000;
+    bool afc = false;
+    bool fastLock = false;
+    bool squelch = false;  // text only while a signal is detected
+    bool monitor = false;  // squelch held open
+};
+
+class PskDemodulator {
+public:
+    explicit PskDemodulator(DemodulatorConfig config);
+
+    void process(const float* in, std::size_t n);
+
+    void setFrequency(double hz);
+    double frequency() const { return m_frequency; }  // where AFC has pulled it
+    void setAfc(bool on);
+    void setFastLock(bool on);
+    void setSquelch(bool on) { m_config.squelch = on; }
+    void setMonitor(bool on) { m_config.monitor = on; }
+    void setMode(PskMode mode);
+    void setBaud(double baud);
+    void setReverse(bool on) { m_config.reverse = on; }
+
+    // The receive filter: taps at 16 samples per symbol (the rate the narrow spectrum shows), used
+    // when their count is expectedTapCount(); anything else is refused (false) and the filter in use
+    // stays. An empty vector goes back to the built-in matched filter.
+    bool setMatchedFilter(std::vector<float> taps);
+    static std::size_t expectedTapCount(double baud);
+
+    bool dcd() const { return m_detector.present(); }
+    double snrEstimate() const;  // dB in 3 kHz, from the spread of the symbols
+
+    std::function<void(std::uint8_t)> onChar;   // '\r' ends a line; never 0
+    std::function<void(std::uint8_t)> onPhase;  // one per symbol, the tuning dial's byte (128..248)
+
+    // The dial byte for a phase step in radians: the inverse of angle = (b - 128) * 6.28 / 120 - 3.14.
+    static std::uint8_t phaseByte(double radians);
+
+private:
+    void configureChain();
+    void onBaseband(std::complex<float> x);
+    void onSymbol(std::complex<float> symbol);
+    void decideBit(std::complex<float> step);
+    void deliver(std::uint8_t c);
+    double timingTimeConstant() const;
+    int order() const { return m_config.mode == PskMode::Qpsk ? 4 : 2; }
+
+    DemodulatorConfig m_config;
+    double m_setFrequency;  // as the operator set it; AFC stays within its range of it
+    double m_frequency;
+    double m_samplesPerSymbol = 16.0;
+    BasebandDecimator m_decimator;
+    std::vector<float> m_uploadedTaps;
+    std::vector<float> m_filterTaps;
+    std::vector<std::complex<float>> m_filterHistory;  // twice the taps, so each window is contiguous
+    std::size_t m_filterWrite = 0;
+    SymbolTiming m_timing;
+    SymbolEqualizer m_equalizer;
+    AfcLoop m_afc;
+    SignalDetector m_detector;
+    ViterbiDecoder m_viterbi;
+    VaricodeDecoder m_varicode;
+    std::complex<float> m_previousSymbol{};
+    double m_stepScale = 1.0;  // running mean size of the phase step, to keep Viterbi scores in range
+    double m_power = 0.0;      // running means of |symbol|^2 and |symbol|^4 for the SNR estimate
+    double m_power2 = 0.0;
+    std::uint8_t m_lastDecoded = 0;
+    std::uint64_t m_presentHistory = 0;  // detector state per symbol, newest in bit 0
+};
+
+}  // namespace varda::sim

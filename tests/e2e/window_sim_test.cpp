@@ -1,0 +1,173 @@
+// The program's own window, serial adapter and pauses against the simulated board on a
+// pseudo-terminal, driven like an operator: typed text goes out as a PSK31 signal at the tuned
+// frequency and comes back into OUTPUT as it leaves; a click on the spectrum retunes the board; and a
+// click on a station's trace brings its callsign into OUTPUT while the dial's needle moves.
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
+
+#include <unistd.h>
+
+#include <memory>
+
+#include "app/FileSource.h"
+#include "app/Terminal.h"
+#include "app/qt/CommPortDriver.h"
+#include "app/qt/TForm1.h"
+#include "app/qt/TimedPauser.h"
+#include "sim/modem/PskDemodulator.h"
+#include "tests/e2e/support/TerminalProcess.h"
+
+#ifndef VARDA_SIM_BINARY
+#error "VARDA_SIM_BINARY must name the simulated board"
+#endif
+
+namespace {
+
+// The window with everything the program gives it, on port 2 mapped to the simulated board.
+struct Station {
+    varda::CommPortDriver port;
+    varda::TimedPauser pauser{port};
+    varda::WorkingDirectoryFiles files;
+    std::unique_ptr<varda::TForm1> window;
+
+    explicit Station(const QString& device) {
+        port.mapPort(2, device);
+        window = std::make_unique<varda::TForm1>(port, pauser, files);
+        window->setSkipStartupMessages(true);
+        port.onReceiveData = [this](const std::uint8_t* data, int size) {
+            window->dispatch([&] { window->terminal().CommPortDriver1ReceiveData(data, size); });
+        };
+        port.onPortLost = [this] { window->terminal().portLost(); };
+    }
+    varda::TerminalState& state() { return window->terminal().state(); }
+    QString output() const { return window->findChild<QPlainTextEdit*>(QStringLiteral("OUTPUT"))->toPlainText(); }
+};
+
+// Samples of an 8 kHz mono 16-bit WAV file, as floats in -1..1.
+std::vector<float> readWav(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    std::vector<float> samples;
+    const qsizetype dataAt = bytes.indexOf("data");
+    if (dataAt < 0) return samples;
+    for (qsizetype i = dataAt + 8; i + 1 < bytes.size(); i += 2) {
+        const auto lo = static_cast<std::uint8_t>(bytes[i]);
+        const auto hi = static_cast<std::uint8_t>(bytes[i + 1]);
+        samples.push_back(static_cast<float>(static_cast<std::int16_t>(lo | (hi << 8))) / 32768.0f);
+    }
+    return samples;
+}
+
+}  // namespace
+
+class WindowWithSimulatedBoard : public QObject {
+    Q_OBJECT
+
+private:
+    QString m_dir;
+    QProcess m_sim;
+
+    // Starts the simulated board and the window's start-up; returns once the window shows.
+    std::unique_ptr<Station> start(const QStringList& simOptions) {
+        m_dir = QString::fromStdString(varda::e2e::makeWorkDir({{"Varda.ini", "2\r\nq0opr\r\n400\r\n30\r\n1\r\n"}}));
+        if (chdir(m_dir.toLocal8Bit().constData()) != 0) return nullptr;
+        const QString link = m_dir + QStringLiteral("/ttyVARDA");
+        m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_sim.start(QStringLiteral(VARDA_SIM_BINARY), QStringList{QStringLiteral("--pty"), link} + simOptions);
+        if (!m_sim.waitForStarted(5000)) return nullptr;
+        QElapsedTimer t;
+        t.start();
+        while (!QFileInfo::exists(link) && t.elapsed() < 5000) QTest::qWait(20);
+        auto station = std::make_unique<Station>(link);
+        station->window->terminal().FormCreate();
+        return station;
+    }
+
+    void stopSim() {
+        m_sim.terminate();
+        if (!m_sim.waitForFinished(5000)) m_sim.kill();
+    }
+
+private slots:
+    void cleanup() {
+        if (m_sim.state() != QProcess::NotRunning) stopSim();
+    }
+
+    void typedTextIsTransmittedAtTheClickedFrequency() {
+        auto station = start({QStringLiteral("--quiet"), QStringLiteral("--seed"), QStringLiteral("7"),
+                              QStringLiteral("--wav"), QStringLiteral("band.wav")});
+        QVERIFY(station);
+        QTRY_VERIFY_WITH_TIMEOUT(station->window->windowShown(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(station->window->panelText(8)),
+                                  QStringLiteral("Varda(IQ) V1.06 Brelo found"), 5000);
+
+        // A click at x = 192 of the wide view asks for trunc(192 x 7.8) = 1497 Hz.
+        QWidget* spektrum = station->window->findChild<QWidget*>(QStringLiteral("Spektrum"));
+        QVERIFY(spektrum);
+        QTest::mousePress(spektrum, Qt::LeftButton, {}, QPoint(192, 70));
+        QTest::mouseRelease(spektrum, Qt::LeftButton, {}, QPoint(192, 70));
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(station->window->panelText(0)), QStringLiteral(" 1497.00"), 5000);
+
+        QTest::mouseClick(station->window->findChild<QToolButton*>(QStringLiteral("TXSpeedButton")), Qt::LeftButton);
+        auto* input = station->window->findChild<QPlainTextEdit*>(QStringLiteral("INPUT"));
+        const QString sent = QStringLiteral("test de q0opr pse k");
+        QTest::keyClicks(input, sent);
+        // The board echoes each character once it has been modulated: about 1.5 s a word at 31.25 baud.
+        QTRY_VERIFY_WITH_TIMEOUT(station->output().contains(sent), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(station->window->panelText(4)), QStringLiteral("TX"), 1000);
+        QTest::mouseClick(station->window->findChild<QToolButton*>(QStringLiteral("RXSpeedButton")), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(station->window->panelText(4)), QStringLiteral("RX"), 10000);
+        stopSim();
+
+        // The recording holds the text as a PSK31 signal at the clicked frequency.
+        const std::vector<float> band = readWav(m_dir + QStringLiteral("/band.wav"));
+        QVERIFY2(band.size() > 8000, "the band was recorded");
+        varda::sim::DemodulatorConfig config;
+        config.frequency = 1497;
+        varda::sim::PskDemodulator receiver(config);
+        std::string decoded;
+        receiver.onChar = [&](std::uint8_t c) { decoded.push_back(static_cast<char>(c)); };
+        receiver.process(band.data(), band.size());
+        QVERIFY2(decoded.find(sent.toStdString()) != std::string::npos, decoded.c_str());
+    }
+
+    void clickOnAStationShowsItsCallsignAndMovesTheNeedle() {
+        auto station = start({QStringLiteral("--stations"), QStringLiteral("1"), QStringLiteral("--seed"), QStringLiteral("3")});
+        QVERIFY(station);
+        QTRY_VERIFY_WITH_TIMEOUT(station->window->windowShown(), 15000);
+        QTest::mouseClick(station->window->findChild<QWidget*>(QStringLiteral("AFCButton")), Qt::LeftButton);
+
+        // Find the station as an operator does: the strongest trace in the band, after a few frames.
+        QTest::qWait(3000);
+        auto& state = station->state();
+        const int bank = state.spectrumOtherBank;  // the frame drawn last
+        int bestX = 0;
+        int best = -1;
+        for (int x = 40; x < 480; ++x) {
+            const int bin = x < 256 ? x + 256 : x - 256;
+            if (state.spectrum(bin, bank) > best) {
+                best = state.spectrum(bin, bank);
+                bestX = x;
+            }
+        }
+        QWidget* spektrum = station->window->findChild<QWidget*>(QStringLiteral("Spektrum"));
+        QTest::mousePress(spektrum, Qt::LeftButton, {}, QPoint(bestX, 70));
+        QTest::mouseRelease(spektrum, Qt::LeftButton, {}, QPoint(bestX, 70));
+        const double needleBefore = state.needleAngle;
+
+        static const QRegularExpression callsign(QStringLiteral("\\bQ[0-9][A-Z]{2,3}\\b"));
+        QTRY_VERIFY2_WITH_TIMEOUT(callsign.match(station->output()).hasMatch(),
+                                  qPrintable(QStringLiteral("x=%1 output: %2").arg(bestX).arg(station->output())), 90000);
+        QVERIFY(state.needleAngle != needleBefore);
+    }
+};
+
+QTEST_MAIN(WindowWithSimulatedBoard)
+#include "window_sim_test.moc"

@@ -1,0 +1,84 @@
+// The band as the operator meets it: stations at made-up callsigns work each other in the modes of
+// the family, inside 300..3700 Hz, and tuning to one makes its text come out of the board.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "link/CommandCodes.h"
+#include "sim/board/Band.h"
+#include "sim/board/Board.h"
+#include "tests/sim/board_support/ScriptedTerminal.h"
+
+namespace varda::sim {
+namespace {
+
+TEST(Band, StationsAreMadeUpAndStayInsideTheBand) {
+    BandOptions options;
+    options.stations = 12;
+    options.seed = 4;
+    Band band(options);
+    std::vector<float> block(80);
+    std::set<std::string> calls;
+    int transmitting = 0;
+    for (int i = 0; i < 12000; ++i) {  // two minutes
+        band.render(block.data(), block.size());
+        if (i % 500 != 0) continue;
+        for (std::size_t s = 0; s < band.stationCount(); ++s) {
+            const Station& st = band.station(s);
+            EXPECT_GE(st.frequency(), 300.0);
+            EXPECT_LE(st.frequency(), 3700.0);
+            transmitting += st.busy() ? 1 : 0;
+        }
+    }
+    for (std::size_t s = 0; s < band.stationCount(); ++s) {
+        const std::string& call = band.station(s).callsign();
+        EXPECT_EQ(call[0], 'Q') << call;
+        EXPECT_TRUE(call.size() == 4 || call.size() == 5) << call;
+        calls.insert(call);
+    }
+    EXPECT_EQ(calls.size(), band.stationCount()) << "callsigns are unique";
+    EXPECT_GT(transmitting, 24) << "the band is busy, not silent";
+}
+
+TEST(Band, SameSeedSameBand) {
+    BandOptions options;
+    options.seed = 99;
+    Band a(options);
+    Band b(options);
+    std::vector<float> x(80);
+    std::vector<float> y(80);
+    for (int i = 0; i < 500; ++i) {
+        a.render(x.data(), x.size());
+        b.render(y.data(), y.size());
+    }
+    EXPECT_EQ(x, y);
+}
+
+TEST(Band, TuningToACallingStationShowsItsCallsign) {
+    // A seed whose first station is a strong BPSK31 one, found rather than assumed.
+    BoardOptions options;
+    options.band.stations = 1;
+    bool found = false;
+    for (std::uint64_t seed = 1; seed < 50 && !found; ++seed) {
+        options.band.seed = seed;
+        Band probe(options.band);
+        const Station& s = probe.station(0);
+        found = s.mode().mode == PskMode::Bpsk && s.mode().rateScale == 1.0 && s.amplitude() >= probe.amplitudeForSnr(5.0);
+    }
+    ASSERT_TRUE(found);
+    Board board(options);
+    test::ScriptedTerminal terminal(board);
+    const auto hz = static_cast<int>(std::lround(board.band().station(0).frequency()));
+    terminal.queueCommand(cmdDcdOn);
+    terminal.queueCommand(cmdAfcOn);
+    terminal.queueCommandReply({0, cmdSetFreq, static_cast<std::uint8_t>(hz >> 8), static_cast<std::uint8_t>(hz & 0xFF)});
+    terminal.run(40.0);
+    const std::string call = board.band().station(0).callsign();
+    EXPECT_NE(terminal.text.find("CQ CQ CQ de " + call), std::string::npos) << terminal.text;
+    EXPECT_NEAR(terminal.statuses.back().hz(), hz, 3.0);
+    EXPECT_GT(terminal.phases.size(), 500u) << "one phase sample per symbol for the dial";
+}
+
+}  // namespace
+}  // namespace varda::sim

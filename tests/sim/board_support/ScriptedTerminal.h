@@ -1,0 +1,110 @@
+#pragma once
+// The terminal's side of the line, scripted: the terminal's own stream decoder reads what the board
+// sends, and each poll is answered from a queue the test fills. The board is stepped block by block
+// in band time, so nothing waits on a clock.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "app/TerminalState.h"
+#include "link/StreamDecoder.h"
+#include "sim/board/Board.h"
+
+namespace varda::sim::test {
+
+struct StatusFrame {
+    std::uint8_t hi = 0;
+    std::uint8_t lo = 0;
+    std::uint8_t flags = 0;
+    double hz() const { return (hi * 256 + lo) / 4.0; }
+};
+
+class ScriptedTerminal : public DecoderSink {
+public:
+    explicit ScriptedTerminal(Board& board) : m_board(board), m_state(runningState()), m_decoder(m_state, *this) {
+        m_board.log = [this](const std::string& message) { log.push_back(message); };
+    }
+
+    // Bytes to send at the next command poll with a reply (0x00, code, payload).
+    void queueCommandReply(std::vector<std::uint8_t> bytes) { m_commandReplies.push_back(std::move(bytes)); }
+    void queueCommand(std::uint8_t code) { queueCommandReply({0, code}); }
+    // Bytes answered at transmit polls: each entry is one reply (a text byte, or 0x00 and a code).
+    void queueTxReply(std::vector<std::uint8_t> bytes) { m_txReplies.push_back(std::move(bytes)); }
+    void queueTxText(const std::string& chars) {
+        for (char c : chars) queueTxReply({static_cast<std::uint8_t>(c)});
+    }
+    bool repliesPending() const { return !m_commandReplies.empty() || !m_txReplies.empty(); }
+
+    // Runs the board for `seconds` of band time.
+    void run(double seconds) {
+        const auto blocks = static_cast<long>(seconds * 100.0 + 0.5);
+        for (long i = 0; i < blocks; ++i) {
+            m_board.runBlock();
+            if (recordAudio) audio.insert(audio.end(), m_board.audio().begin(), m_board.audio().end());
+            for (std::uint8_t b : m_board.takeLineBytes()) {
+                ++bytesReceived;
+                m_decoder.feed(b);
+            }
+        }
+    }
+
+    // DecoderSink
+    void receiveTextByte(std::uint8_t b) override { text += static_cast<char>(b); }
+    void answerTxPoll() override {
+        ++txPolls;
+        if (m_txReplies.empty()) return;
+        const std::vector<std::uint8_t> reply = m_txReplies.front();
+        m_txReplies.pop_front();
+        m_board.receive(reply);
+    }
+    void answerCommandPoll() override {
+        ++commandPolls;
+        if (m_commandReplies.empty()) return;
+        const std::vector<std::uint8_t> reply = m_commandReplies.front();
+        m_commandReplies.pop_front();
+        m_board.receive(reply);
+    }
+    void applyStatusFrame(std::uint8_t hi, std::uint8_t lo, std::uint8_t flags) override {
+        statuses.push_back({hi, lo, flags});
+    }
+    void showIdentification(std::uint8_t b) override { identifications.push_back(b); }
+    void drawNeedle(std::uint8_t sample) override { phases.push_back(sample); }
+    void drawSpectrumFrame() override {
+        std::array<std::uint8_t, kSpectrumBins> levels{};
+        for (int i = 0; i < kSpectrumBins; ++i) {
+            levels[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(m_state.spectrum(i, m_state.spectrumWriteBank) / 2);
+        }
+        spectra.push_back(levels);
+    }
+
+    std::string text;
+    std::vector<StatusFrame> statuses;
+    std::vector<std::uint8_t> identifications;
+    std::vector<std::uint8_t> phases;
+    std::vector<std::array<std::uint8_t, kSpectrumBins>> spectra;
+    std::vector<std::string> log;
+    int txPolls = 0;
+    int commandPolls = 0;
+    long bytesReceived = 0;
+    bool recordAudio = false;
+    std::vector<float> audio;  // the band, with the board's own transmission, when recorded
+
+private:
+    Board& m_board;
+    TerminalState m_state;
+    StreamDecoder m_decoder;
+    std::deque<std::vector<std::uint8_t>> m_commandReplies;
+    std::deque<std::vector<std::uint8_t>> m_txReplies;
+};
+
+// A board with no stations, for exact checks; noise only.
+inline BoardOptions quietBoard(std::uint64_t seed = 7) {
+    BoardOptions options;
+    options.band.stations = 0;
+    options.band.seed = seed;
+    return options;
+}
+
+}  // namespace varda::sim::test

@@ -1,0 +1,267 @@
+// The receiver end to end: the modulator's signal through seeded white noise into the demodulator,
+// per mode and rate, with AFC, squelch and the tuning dial's bytes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "sim/modem/Awgn.h"
+#include "sim/modem/Loopback.h"
+#include "sim/modem/PskDemodulator.h"
+#include "tests/core/support/CaseName.h"
+
+namespace varda::sim {
+namespace {
+
+struct LoopbackCase {
+    std::string name;
+    LoopbackRun run;
+    std::size_t characters;
+    double maxCer;  // 0: the text must come back exactly
+    double minCer = 0.0;  // for rows that must fail
+};
+
+std::ostream& operator<<(std::ostream& os, const LoopbackCase& c) { return os << c.name; }
+
+LoopbackRun mode(PskMode m, double baud, double snrDb) {
+    LoopbackRun run;
+    run.mode = m;
+    run.baud = baud;
+    run.snrDb = snrDb;
+    run.squelch = true;  // so the moment before the signal (the receiver starting up) stays silent
+    return run;
+}
+
+// Weak signals are read with the squelch open: these rows measure the decoder, not the detector.
+LoopbackRun weak(PskMode m, double baud, double snrDb) {
+    auto run = mode(m, baud, snrDb);
+    run.squelch = false;
+    return run;
+}
+
+// Root-raised-cosine taps (roll-off 1) at 16 samples per symbol over four symbols, as a board would
+// upload them for its receive filter.
+std::vector<float> rootRaisedCosine() {
+    std::vector<float> taps(PskDemodulator::expectedTapCount(31.25));
+    const double middle = static_cast<double>(taps.size() - 1) / 2.0;
+    for (std::size_t i = 0; i < taps.size(); ++i) {
+        const double t = (static_cast<double>(i) - middle) / 16.0;  // in symbols
+        const double pi = std::numbers::pi;
+        double h = 4.0 / pi;
+        if (std::abs(std::abs(t) - 0.25) < 1e-9) {
+            h = 1.0;
+        } else if (t != 0.0) {
+            h = 4.0 * std::cos(2.0 * pi * t) / (pi * (1.0 - 16.0 * t * t));
+        }
+        taps[i] = static_cast<float>(h);
+    }
+    return taps;
+}
+
+class Loopback : public ::testing::TestWithParam<LoopbackCase> {};
+
+TEST_P(Loopback, TextComesBackWithinItsBound) {
+    const auto& c = GetParam();
+    const auto result = runLoopback(c.run, sampleText(c.characters));
+    ASSERT_TRUE(result.filterAccepted) << c.name;
+    if (c.maxCer == 0.0) {
+        EXPECT_EQ(result.received, result.expected) << c.name;
+    } else {
+        EXPECT_LE(result.cer, c.maxCer) << c.name;
+        EXPECT_GE(result.cer, c.minCer) << c.name;
+    }
+    // One dial byte per symbol, all on the dial's scale and none a frame type (1 to 5).
+    EXPECT_GT(result.phaseSamples, result.samples * c.run.baud / 8000.0 * 0.95) << c.name;
+    EXPECT_EQ(result.phaseSamplesOutOfRange, 0u) << c.name;
+}
+
+// Weak rows sit where each mode makes about 1 % errors (measured with these seeds: 1.4 % BPSK31 at
+// -11.5 dB, 0.7 % QPSK31 at -12.5, 1.2 % PSK63 at -8.5, 0.6 % PSK125 at -5.5, 1.5 % with the
+// uploaded filter); each bound is about twice that. The error rate triples per decibel lost here,
+// so a fault costing a decibel fails the row.
+INSTANTIATE_TEST_SUITE_P(
+    Modes, Loopback,
+    ::testing::Values(
+        LoopbackCase{"Bpsk31Clean", mode(PskMode::Bpsk, 31.25, 20), 400, 0.0},
+        LoopbackCase{"Qpsk31Clean", mode(PskMode::Qpsk, 31.25, 20), 400, 0.0},
+        LoopbackCase{"Psk63Clean", mode(PskMode::Bpsk, 62.5, 20), 400, 0.0},
+        LoopbackCase{"Psk125Clean", mode(PskMode::Bpsk, 125, 20), 400, 0.0},
+        LoopbackCase{"Qpsk125Clean", mode(PskMode::Qpsk, 125, 20), 400, 0.0},
+        LoopbackCase{"Psk16Clean", mode(PskMode::Bpsk, 15.625, 20), 200, 0.0},
+        LoopbackCase{"Qpsk31BothReversed", [] { auto r = mode(PskMode::Qpsk, 31.25, 20); r.senderReverse = true;
+ r.receiverReverse = true; return r; }(), 300, 0.0},
+        LoopbackCase{"Bpsk31UploadedFilter", [] { auto r = mode(PskMode::Bpsk, 31.25, 20); r.receiveFilter = rootRaisedCosine(); return r; }(), 300, 0.0},
+        LoopbackCase{"Bpsk31Weak", weak(PskMode::Bpsk, 31.25, -11.5), 1000, 0.03},
+        LoopbackCase{"Qpsk31Weak", weak(PskMode::Qpsk, 31.25, -12.5), 1000, 0.015},
+        LoopbackCase{"Psk63Weak", weak(PskMode::Bpsk, 62.5, -8.5), 1000, 0.025},
+        LoopbackCase{"Psk125Weak", weak(PskMode::Bpsk, 125, -5.5), 1000, 0.015},
+        LoopbackCase{"Bpsk31UploadedFilterWeak",
+                     [] { auto r = weak(PskMode::Bpsk, 31.25, -11.5); r.receiveFilter = rootRaisedCosine(); return r; }(), 1000, 0.03},
+        // A receiver on the wrong sideband turns every quarter step the wrong way.
+        LoopbackCase{"Qpsk31ReversedOnlyAtTheReceiver",
+                     [] {
+                         auto r = mode(PskMode::Qpsk, 31.25, 20);
+                         r.squelch = false;
+                         r.receiverReverse = true;
+                         return r;
+                     }(),
+                     300, 1.0, 0.5}),
+    test::CaseName{});
+
+struct AfcCase {
+    std::string name;
+    PskMode mode;
+    double offsetHz;
+    double snrDb;
+    bool afc;
+    bool fastLock;
+    double expectedFrequency;  // where frequency() ends
+    double maxCer;
+    double minCer = 0.0;  // for rows that must lose the text
+};
+
+std::ostream& operator<<(std::ostream& os, const AfcCase& c) { return os << c.name; }
+
+class Afc : public ::testing::TestWithParam<AfcCase> {};
+
+TEST_P(Afc, PullsInAndFrequencyFollows) {
+    const auto& c = GetParam();
+    auto run = mode(c.mode, 31.25, c.snrDb);
+    run.offsetHz = c.offsetHz;
+    run.afc = c.afc;
+    run.fastLock = c.fastLock;
+    const auto result = runLoopback(run, sampleText(400));
+    // Within 0.3 Hz: the loop's jitter at these SNRs is a tenth of that.
+    EXPECT_NEAR(result.finalFrequency, c.expectedFrequency, 0.3) << c.name;
+    // The first characters may go while the loop pulls in; the rest must come through.
+    EXPECT_LE(result.cer, c.maxCer) << c.name;
+    EXPECT_GE(result.cer, c.minCer) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Offsets, Afc,
+    ::testing::Values(AfcCase{"FiveHertzUp", PskMode::Bpsk, 5.0, 10, true, false, 1005.0, 0.02},
+                      AfcCase{"TenHertzDown", PskMode::Bpsk, -10.0, 10, true, false, 990.0, 0.02},
+                      AfcCase{"TenHertzUpWeak", PskMode::Bpsk, 10.0, -8, true, false, 1010.0, 0.03},
+                      AfcCase{"QpskFiveHertzUp", PskMode::Qpsk, 5.0, 10, true, false, 1005.0, 0.02},
+                      AfcCase{"QpskTwentyHertzDown", PskMode::Qpsk, -20.0, 10, true, false, 980.0, 0.05},
+                      AfcCase{"FastLockFortyHertz", PskMode::Bpsk, 40.0, 10, true, true, 1040.0, 0.05},
+                      // Off: the frequency stays where it was set; BPSK still reads a signal 5 Hz
+                      // off (58 degrees a symbol, inside the 90 of a decision) but QPSK cannot.
+                      AfcCase{"OffStaysPut", PskMode::Bpsk, 5.0, 10, false, false, 1000.0, 0.01},
+                      AfcCase{"QpskOffLosesIt", PskMode::Qpsk, 5.0, 10, false, false, 1000.0, 1.0, 0.5}),
+    test::CaseName{});
+
+struct SquelchCase {
+    std::string name;
+    bool withSignal;
+    bool squelch;
+    bool monitor;
+    bool textExpected;
+};
+
+std::ostream& operator<<(std::ostream& os, const SquelchCase& c) { return os << c.name; }
+
+class Squelch : public ::testing::TestWithParam<SquelchCase> {};
+
+TEST_P(Squelch, TextOnlyWithASignalUnlessHeldOpen) {
+    const auto& c = GetParam();
+    auto run = mode(PskMode::Bpsk, 31.25, 0);
+    run.withSignal = c.withSignal;
+    run.squelch = c.squelch;
+    run.monitor = c.monitor;
+    run.leadSeconds = 30.0;  // noise alone first
+    const auto result = runLoopback(run, sampleText(100));
+    if (!c.textExpected) {
+        EXPECT_EQ(result.received, "") << c.name;
+    } else if (c.withSignal) {
+        EXPECT_EQ(result.received, result.expected) << c.name << ": the signal's text and nothing from the noise before it";
+    } else {
+        EXPECT_GT(result.received.size(), 20u) << c.name << ": noise decodes as random characters";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Squelch,
+                         ::testing::Values(SquelchCase{"NoiseSquelched", false, true, false, false},
+                                           SquelchCase{"NoiseWithMonitor", false, true, true, true},
+                                           SquelchCase{"NoiseSquelchOff", false, false, false, true},
+                                           SquelchCase{"SignalAfterNoise", true, true, false, true}),
+                         test::CaseName{});
+
+TEST(Squelch, CarrierDetectOpensOnTheSignalAndClosesWhenItEnds) {
+    // Noise, a transmission at 0 dB, noise again; the detector looked at every 100 ms.
+    constexpr std::size_t kRate = 8000, kStep = 800;
+    PskModulator modulator({});
+    const std::string text = sampleText(60);
+    std::size_t next = 0;
+    modulator.nextChar = [&]() -> std::optional<std::uint8_t> {
+        if (next < text.size()) return static_cast<std::uint8_t>(text[next++]);
+        modulator.key(false);
+        return std::nullopt;
+    };
+    std::vector<float> signal;
+    modulator.key(true);
+    while (modulator.active()) {
+        signal.resize(signal.size() + kStep, 0.0f);
+        modulator.addTo(signal.data() + signal.size() - kStep, kStep);
+    }
+    const std::size_t start = 5 * kRate, end = start + signal.size();
+    std::vector<float> audio(end + 5 * kRate, 0.0f);
+    std::copy(signal.begin(), signal.end(), audio.begin() + static_cast<std::ptrdiff_t>(start));
+    Awgn(3).addTo(audio.data(), audio.size(), noiseSigmaFor(meanPower(signal.data(), signal.size()), 0.0));
+
+    PskDemodulator demodulator({});
+    for (std::size_t at = 0; at < audio.size(); at += kStep) {
+        demodulator.process(audio.data() + at, kStep);
+        const std::size_t now = at + kStep;
+        // Open within the 1 s preamble, closed within 0.5 s of the end (the level drop).
+        if (now < start) {
+            EXPECT_FALSE(demodulator.dcd()) << "noise at " << now;
+        } else if (now > start + kRate && now < end) {
+            EXPECT_TRUE(demodulator.dcd()) << "signal at " << now;
+        } else if (now > end + kRate / 2) {
+            EXPECT_FALSE(demodulator.dcd()) << "noise after at " << now;
+        }
+    }
+}
+
+struct DialCase {
+    std::string name;
+    double radians;
+    int byte;
+};
+
+std::ostream& operator<<(std::ostream& os, const DialCase& c) { return os << c.name; }
+
+class DialBytes : public ::testing::TestWithParam<DialCase> {};
+
+TEST_P(DialBytes, InvertTheDialsAngleFormula) {
+    const auto& c = GetParam();
+    const int b = PskDemodulator::phaseByte(c.radians);
+    EXPECT_EQ(b, c.byte) << c.name;
+    // The dial turns it back into the angle, to within its 3-degree steps.
+    const double back = (b - 128) * 6.28 / 120.0 - 3.14;
+    if (std::abs(c.radians) <= 3.14) {
+        EXPECT_NEAR(back, c.radians, 6.28 / 240.0 + 1e-9) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, DialBytes,
+                         ::testing::Values(DialCase{"NoStepPointsRight", 0.0, 188}, DialCase{"QuarterOnPointsDown", std::numbers::pi / 2, 218},
+                                           DialCase{"QuarterBackPointsUp", -std::numbers::pi / 2, 158},
+                                           DialCase{"ReversalPointsLeft", std::numbers::pi, 248},
+                                           DialCase{"ReversalTheOtherWay", -std::numbers::pi, 128},
+                                           DialCase{"BeyondAHalfTurnStaysOnTheScale", -4.0, 128}),
+                         test::CaseName{});
+
+TEST(LineEnds, OneCarriageReturnPerLineAndNoZeros) {
+    auto run = mode(PskMode::Bpsk, 31.25, 30);
+    const std::string text = std::string("cr lf\r\nlf\ncr\rnul") + '\0' + "end\r\n";
+    const auto result = runLoopback(run, text);
+    EXPECT_EQ(result.received, "cr lf\rlf\rcr\rnulend\r");
+}
+
+}  // namespace
+}  // namespace varda::sim
