@@ -77,8 +77,8 @@ void EventsTest::handlers_data() {
     QTest::newRow("narrow view") << "NarrowButton" << "click" << 0 << 15;
     QTest::newRow("spectrum off") << "OFFButton" << "click" << 0 << 19;
     QTest::newRow("4kHz, already selected") << "WideButton" << "click" << 0 << 0;
-    QTest::newRow("narrow selected from code") << "NarrowButton" << "select" << 0 << 0;
-    QTest::newRow("TX set down from code") << "TXSpeedButton" << "down" << 0 << 0;
+    QTest::newRow("narrow selected from code") << "NarrowButton" << "setSelected" << 0 << 0;
+    QTest::newRow("TX set down from code") << "TXSpeedButton" << "setDown" << 0 << 0;
     QTest::newRow("Tuning Up entry") << "N1" << "menu" << 0 << 5;
     QTest::newRow("Varda16 entry") << "PSK161" << "menu" << 0 << 31;
     QTest::newRow("QPSK9 entry") << "QPSK91" << "menu" << 0 << 43;
@@ -110,9 +110,9 @@ void EventsTest::handlers() {
     m_window->state().pendingCommand = 0;
     if (how == QLatin1String("click")) {
         QTest::mouseClick(m_window->find(control), Qt::LeftButton);
-    } else if (how == QLatin1String("select")) {
+    } else if (how == QLatin1String("setSelected")) {
         form.setSelected(test::ctlNamed(control));
-    } else if (how == QLatin1String("down")) {
+    } else if (how == QLatin1String("setDown")) {
         form.setDown(test::ctlNamed(control));
     } else if (how == QLatin1String("menu")) {
         m_window->find<QAction>(control)->trigger();
@@ -235,6 +235,8 @@ void EventsTest::spektrumMouse() {
     // moves and the release on the image wherever the pointer goes.
     QWindow* window = m_window->form.windowHandle();
     const auto at = [&](int x) { return spektrum->mapTo(&m_window->form, QPoint(x, 100)); };
+    // Qt drops a move to where the pointer already is; start away from the image.
+    QTest::mouseMove(window, QPoint(1, 1));
     if (press) QTest::mousePress(window, Qt::LeftButton, {}, at(pressX));
     QTest::mouseMove(window, at(moveX));
     QTRY_COMPARE(m_window->find<QLineEdit>(QStringLiteral("mx"))->text(), mx);
