@@ -146,6 +146,9 @@ void TextBoxesTest::output_data() {
     QTest::newRow("backspace on an empty line does nothing") << QByteArray("ab\n\b\b") << "ab\n";
     QTest::newRow("backspace stays in its line") << QByteArray("a\nxy\b\b\bz") << "a\nz";
     QTest::newRow("Windows-1252") << QByteArray("\x80\xe4\x9f") << QString::fromUtf8("€äŸ");
+    // A line without an end is shown in pieces; backspace still takes the line's last character.
+    QTest::newRow("an endless line goes on in pieces") << QByteArray(1030, 'e') << QString(1024, u'e') + u'\n' + QString(6, u'e');
+    QTest::newRow("backspace across pieces") << QByteArray(1025, 'e') + "\b\b" << QString(1023, u'e');
 }
 
 void TextBoxesTest::output() {
