@@ -1,0 +1,98 @@
+#include "app/qt/QtCanvas.h"
+
+#include <QPainter>
+
+#include <cstdlib>
+
+#include "app/qt/ImageView.h"
+#include "app/qt/Windows1252.h"
+
+namespace varda {
+
+namespace {
+QRgb toQRgb(Rgb c) { return qRgb(c.r, c.g, c.b); }
+}  // namespace
+
+int QtCanvas::width() const { return m_view.width(); }
+int QtCanvas::height() const { return m_view.height(); }
+
+void QtCanvas::plot(QRgb* bits, int stride, int x, int y, QRgb color) const {
+    if (x < 0 || y < 0 || x >= m_view.width() || y >= m_view.height()) return;
+    bits[y * stride + x] = color;
+}
+
+void QtCanvas::moveTo(int x, int y) {
+    m_x = x;
+    m_y = y;
+}
+
+void QtCanvas::lineTo(int x, int y) {
+    QImage& image = m_view.image();
+    auto* bits = reinterpret_cast<QRgb*>(image.bits());
+    const int stride = static_cast<int>(image.bytesPerLine() / 4);
+    const QRgb color = toQRgb(m_pen);
+    int x0 = m_x, y0 = m_y;
+    const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
+    const int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
+    int err = dx + dy;
+    while (x0 != x || y0 != y) {
+        plot(bits, stride, x0, y0, color);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+    m_x = x;
+    m_y = y;
+    m_view.update();
+}
+
+void QtCanvas::rectangle(int x1, int y1, int x2, int y2, Rgb fill) {
+    if (x2 <= x1 || y2 <= y1) return;
+    QImage& image = m_view.image();
+    QPainter painter(&image);
+    painter.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), QColor(toQRgb(m_pen)));
+    if (x2 - x1 > 2 && y2 - y1 > 2) painter.fillRect(QRect(x1 + 1, y1 + 1, x2 - x1 - 2, y2 - y1 - 2), QColor(toQRgb(fill)));
+    m_view.update();
+}
+
+void QtCanvas::ellipse(int x1, int y1, int x2, int y2, Rgb fill) {
+    if (x2 <= x1 || y2 <= y1) return;
+    QImage& image = m_view.image();
+    auto* bits = reinterpret_cast<QRgb*>(image.bits());
+    const int stride = static_cast<int>(image.bytesPerLine() / 4);
+    // A pixel belongs to the ellipse inscribed in the box when its centre lies inside; it is outline
+    // when one of its four neighbours does not.
+    const double cx = (x1 + x2 - 1) / 2.0, cy = (y1 + y2 - 1) / 2.0;
+    const double rx = (x2 - x1) / 2.0, ry = (y2 - y1) / 2.0;
+    auto inside = [&](int x, int y) {
+        const double u = (x - cx) / rx, v = (y - cy) / ry;
+        return u * u + v * v <= 1.0;
+    };
+    const QRgb pen = toQRgb(m_pen), inner = toQRgb(fill);
+    for (int y = y1; y < y2; ++y) {
+        for (int x = x1; x < x2; ++x) {
+            if (!inside(x, y)) continue;
+            const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+            plot(bits, stride, x, y, edge ? pen : inner);
+        }
+    }
+    m_view.update();
+}
+
+void QtCanvas::text(int x, int y, std::string_view text) {
+    QImage& image = m_view.image();
+    QPainter painter(&image);
+    painter.setFont(m_view.font());
+    painter.setPen(QColor(toQRgb(m_pen)));
+    const QFontMetrics metrics(m_view.font());
+    painter.drawText(x, y + metrics.ascent(), windows1252::toString(text));
+    m_view.update();
+}
+
+}  // namespace varda

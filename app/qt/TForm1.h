@@ -1,0 +1,100 @@
+#pragma once
+// The main window. Its controls, places, captions, hints, fonts and menus are described once, in
+// TForm1.ui; this class connects each control's event to the terminal handler of the same name, and
+// shows the terminal's state through the Form interface. It owns the terminal and its 100 ms tick.
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "app/Form.h"
+
+class QMessageBox;
+
+namespace Ui {
+class TForm1;
+}
+
+namespace varda {
+
+class FileSource;
+class FormControls;
+class Pauser;
+class QtCanvas;
+class SerialLink;
+class Terminal;
+
+class TForm1 final : public QMainWindow, public Form {
+    Q_OBJECT
+public:
+    TForm1(SerialLink& link, Pauser& pauser, FileSource& files, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    Terminal& terminal() { return *m_terminal; }
+    const FormControls& controls() const { return *m_controls; }
+    QTimer& timer1() { return m_timer1; }
+    // Scripted and test runs skip the message boxes of the start-up; later ones still show.
+    void setSkipStartupMessages(bool skip) { m_skipStartupMessages = skip; }
+    bool windowShown() const { return m_windowShown; }
+    // Runs a handler as the window runs every event: an error that escapes it is shown in an error box
+    // and the program runs on.
+    void dispatch(const std::function<void()>& handler);
+
+    // Form.
+    void setCaption(Ctl ctl, std::string_view caption) override;
+    std::string caption(Ctl ctl) const override;
+    void setText(Ctl ctl, std::string_view text) override;
+    std::string text(Ctl ctl) const override;
+    void setTick(Ctl ctl, bool ticked) override;
+    bool tick(Ctl ctl) const override;
+    void setVisible(Ctl ctl, bool visible) override;
+    bool visible(Ctl ctl) const override;
+    void setDown(Ctl ctl) override;
+    bool down(Ctl ctl) const override;
+    void setSelected(Ctl ctl) override;
+    bool selected(Ctl ctl) const override;
+    void setPosition(Ctl ctl, int position) override;
+    int position(Ctl ctl) const override;
+    void setColor(Ctl ctl, Rgb color) override;
+    void setFontColor(Ctl ctl, Rgb color) override;
+    Rgb windowColor() const override;
+    void setPanelText(int panel, std::string_view text) override;
+    std::string panelText(int panel) const override;
+    void outputAppend(std::uint8_t byte) override;
+    void outputBackspace() override;
+    void outputNewLine() override;
+    void setFocus(Ctl ctl) override;
+    void beep() override;
+    void showModalMessage(std::string_view title, std::string_view text) override;
+    void showError(std::string_view title, std::string_view text) override;
+    bool errorOpen() const override;
+    void showWindow() override;
+    void quit() override;
+    Canvas& canvas(Ctl ctl) override;
+
+    using QMainWindow::setVisible;
+    using QMainWindow::setFocus;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applyPixelFonts();
+    void connectEvents();
+    void connectMenu();
+    QWidget* widget(Ctl ctl) const;
+
+    std::unique_ptr<Ui::TForm1> m_ui;
+    std::unique_ptr<FormControls> m_controls;
+    std::unique_ptr<QtCanvas> m_spektrumCanvas;
+    std::unique_ptr<QtCanvas> m_tuningCanvas;
+    std::unique_ptr<Terminal> m_terminal;
+    QTimer m_timer1;
+    QPointer<QMessageBox> m_errorBox;
+    bool m_skipStartupMessages = false;
+    bool m_windowShown = false;
+};
+
+}  // namespace varda

@@ -1,0 +1,132 @@
+// The varda program: the terminal window on a serial port.
+#include <QApplication>
+#include <QStringList>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "app/FileSource.h"
+#include "app/Terminal.h"
+#include "app/qt/CommPortDriver.h"
+#include "app/qt/Snapshot.h"
+#include "app/qt/TForm1.h"
+#include "app/qt/TimedPauser.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: varda [--com1 PATH] [--com2 PATH] [--com3 PATH] [--com4 PATH] [--no-version-box]\n"
+    "             [--snapshot FILE] [--help]\n"
+    "\n"
+    "  --comN PATH       use the device PATH as port N (1..4) of the \"Comport\" menu; without it,\n"
+    "                    port N is COMN on Windows and /dev/ttyS<N-1> elsewhere\n"
+    "  --no-version-box  do not show the version box at start-up (\"Info\" > \"Version\" still does)\n"
+    "  --snapshot FILE   keep FILE up to date with what the window shows (for scripted runs)\n"
+    "  --help            show this text\n";
+
+struct Options {
+    std::array<QString, 4> ports;
+    bool noVersionBox = false;
+    QString snapshot;
+};
+
+bool wantsHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+    }
+    return false;
+}
+
+bool hasDisplay(int argc, char** argv) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0) return true;
+    }
+    return false;
+#else
+    (void)argc;
+    (void)argv;
+    return true;
+#endif
+}
+
+// Reads the program's own options from what Qt left of the command line; false on a mistake.
+bool parseOptions(const QStringList& args, Options& options) {
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        auto value = [&](QString& into) {
+            if (i + 1 >= args.size()) return false;
+            into = args[++i];
+            return true;
+        };
+        bool ok = true;
+        if (arg == QLatin1String("--no-version-box")) {
+            options.noVersionBox = true;
+        } else if (arg == QLatin1String("--snapshot")) {
+            ok = value(options.snapshot);
+        } else if (arg.size() == 6 && arg.startsWith(QLatin1String("--com")) && arg[5] >= u'1' && arg[5] <= u'4') {
+            ok = value(options.ports[static_cast<std::size_t>(arg[5].unicode() - u'1')]);
+        } else {
+            std::fprintf(stderr, "varda: unknown option %s\n", qPrintable(arg));
+            return false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "varda: %s needs a value\n", qPrintable(arg));
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (wantsHelp(argc, argv)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!hasDisplay(argc, argv)) {
+        std::fputs("varda: no display available (set DISPLAY or run under Xvfb)\n", stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    Options options;
+    if (!parseOptions(QApplication::arguments(), options)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+
+    varda::CommPortDriver port;
+    for (int n = 1; n <= 4; ++n) {
+        const QString& path = options.ports[static_cast<std::size_t>(n - 1)];
+        if (!path.isEmpty()) port.mapPort(n, path);
+    }
+    varda::TimedPauser pauser(port);
+    varda::WorkingDirectoryFiles files;
+    varda::TForm1 form(port, pauser, files);
+    form.setSkipStartupMessages(options.noVersionBox);
+    std::unique_ptr<varda::Snapshot> snapshot;
+    if (!options.snapshot.isEmpty()) snapshot = std::make_unique<varda::Snapshot>(form, form, options.snapshot);
+
+    port.onReceiveData = [&form](const std::uint8_t* data, int size) {
+        form.dispatch([&form, data, size] { form.terminal().CommPortDriver1ReceiveData(data, size); });
+    };
+    port.onPortLost = [&form] { form.dispatch([&form] { form.terminal().portLost(); }); };
+
+    form.dispatch([&form] { form.terminal().FormCreate(); });
+    // Until the start-up sequence is built, FormCreate neither opens the port nor shows the window
+    // (panel 8 still reads "software"); open and show here so the program is usable meanwhile. The
+    // real sequence always reports the port in panel 8, so this does nothing once it exists.
+    if (!form.windowShown() && form.panelText(8) == "software") {
+        form.dispatch([&form] { form.terminal().openComPort(); });
+        form.showWindow();
+    }
+    return QApplication::exec();
+}
