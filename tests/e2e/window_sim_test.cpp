@@ -139,23 +139,27 @@ private slots:
     }
 
     void clickOnAStationShowsItsCallsignAndMovesTheNeedle() {
-        auto station = start({QStringLiteral("--stations"), QStringLiteral("1"), QStringLiteral("--seed"), QStringLiteral("3")});
+        auto station = start({QStringLiteral("--seed"), QStringLiteral("5")});
         QVERIFY(station);
         QTRY_VERIFY_WITH_TIMEOUT(station->window->windowShown(), 15000);
         QTest::mouseClick(station->window->findChild<QWidget*>(QStringLiteral("AFCButton")), Qt::LeftButton);
+        QTest::mouseClick(station->window->findChild<QWidget*>(QStringLiteral("DCDButton")), Qt::LeftButton);
 
-        // Find the station as an operator does: the strongest trace in the band, after a few frames.
-        QTest::qWait(3000);
+        // Find a station as an operator does: the trace that stands highest above the band, summed
+        // over the frames of a few seconds so that a station between overs still shows.
         auto& state = station->state();
-        const int bank = state.spectrumOtherBank;  // the frame drawn last
-        int bestX = 0;
-        int best = -1;
-        for (int x = 40; x < 480; ++x) {
-            const int bin = x < 256 ? x + 256 : x - 256;
-            if (state.spectrum(bin, bank) > best) {
-                best = state.spectrum(bin, bank);
-                bestX = x;
+        std::vector<long> sum(512, 0);
+        for (int look = 0; look < 40; ++look) {
+            QTest::qWait(150);
+            for (int x = 0; x < 512; ++x) {
+                const int bin = x < 256 ? x + 256 : x - 256;
+                sum[static_cast<std::size_t>(x)] += state.spectrum(bin, state.spectrumOtherBank);  // last drawn
             }
+        }
+        // Stations sit between 300 and 3700 Hz: x 39 to 473 of the wide view.
+        int bestX = 50;
+        for (int x = 50; x <= 465; ++x) {
+            if (sum[static_cast<std::size_t>(x)] > sum[static_cast<std::size_t>(bestX)]) bestX = x;
         }
         QWidget* spektrum = station->window->findChild<QWidget*>(QStringLiteral("Spektrum"));
         QTest::mousePress(spektrum, Qt::LeftButton, {}, QPoint(bestX, 70));
