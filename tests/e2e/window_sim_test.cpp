@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/FileSource.h"
@@ -139,32 +140,62 @@ private slots:
     }
 
     void clickOnAStationShowsItsCallsignAndMovesTheNeedle() {
-        auto station = start({QStringLiteral("--stations"), QStringLiteral("1"), QStringLiteral("--seed"), QStringLiteral("3")});
+        auto station = start({QStringLiteral("--seed"), QStringLiteral("5")});
         QVERIFY(station);
         QTRY_VERIFY_WITH_TIMEOUT(station->window->windowShown(), 15000);
-        QTest::mouseClick(station->window->findChild<QWidget*>(QStringLiteral("AFCButton")), Qt::LeftButton);
-
-        // Find the station as an operator does: the strongest trace in the band, after a few frames.
-        QTest::qWait(3000);
+        // A newer command replaces one the board has not collected yet: let each go out before the next.
         auto& state = station->state();
-        const int bank = state.spectrumOtherBank;  // the frame drawn last
-        int bestX = 0;
-        int best = -1;
-        for (int x = 40; x < 480; ++x) {
-            const int bin = x < 256 ? x + 256 : x - 256;
-            if (state.spectrum(bin, bank) > best) {
-                best = state.spectrum(bin, bank);
-                bestX = x;
+        auto collected = [&state] { return state.pendingCommand == 0 || state.pendingCommand == 9; };
+        QTRY_VERIFY_WITH_TIMEOUT(collected(), 2000);  // the wide view, stored as the start-up ends
+        QTest::mouseClick(station->window->findChild<QWidget*>(QStringLiteral("AFCButton")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(collected(), 2000);
+        QTest::mouseClick(station->window->findChild<QWidget*>(QStringLiteral("DCDButton")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(collected(), 2000);
+
+        // Find a station as an operator does: the trace that stands highest above the band, summed
+        // over the frames of a few seconds so that a station between overs still shows.
+        std::vector<long> sum(512, 0);
+        for (int look = 0; look < 40; ++look) {
+            QTest::qWait(150);
+            for (int x = 0; x < 512; ++x) {
+                const int bin = x < 256 ? x + 256 : x - 256;
+                sum[static_cast<std::size_t>(x)] += state.spectrum(bin, state.spectrumOtherBank);  // last drawn
             }
         }
-        QWidget* spektrum = station->window->findChild<QWidget*>(QStringLiteral("Spektrum"));
-        QTest::mousePress(spektrum, Qt::LeftButton, {}, QPoint(bestX, 70));
-        QTest::mouseRelease(spektrum, Qt::LeftButton, {}, QPoint(bestX, 70));
-        const double needleBefore = state.needleAngle;
+        // Stations sit between 300 and 3700 Hz: x 39 to 473 of the wide view. Try the strongest traces
+        // in turn, as an operator would, since a trace may be a station in another mode.
+        std::vector<int> peaks;
+        for (int x = 52; x <= 463; ++x) {
+            const auto at = [&sum](int i) { return sum[static_cast<std::size_t>(i)]; };
+            if (at(x) >= at(x - 1) && at(x) >= at(x + 1) && at(x) >= at(x - 2) && at(x) >= at(x + 2)) peaks.push_back(x);
+        }
+        std::sort(peaks.begin(), peaks.end(), [&sum](int a, int b) { return sum[static_cast<std::size_t>(a)] > sum[static_cast<std::size_t>(b)]; });
+        // The two tones of an idle signal are one station: keep the strongest of peaks close together.
+        std::vector<int> stations;
+        for (int x : peaks) {
+            const bool near = std::any_of(stations.begin(), stations.end(), [x](int s) { return std::abs(s - x) <= 8; });
+            if (!near && stations.size() < 4) stations.push_back(x);
+        }
 
+        QWidget* spektrum = station->window->findChild<QWidget*>(QStringLiteral("Spektrum"));
         static const QRegularExpression callsign(QStringLiteral("\\bQ[0-9][A-Z]{2,3}\\b"));
-        QTRY_VERIFY2_WITH_TIMEOUT(callsign.match(station->output()).hasMatch(),
-                                  qPrintable(QStringLiteral("x=%1 output: %2").arg(bestX).arg(station->output())), 90000);
+        const double needleBefore = state.needleAngle;
+        QString tried;
+        bool heard = false;
+        for (int x : stations) {
+            const qsizetype before = station->output().size();
+            QTest::mousePress(spektrum, Qt::LeftButton, {}, QPoint(x, 70));
+            QTest::mouseRelease(spektrum, Qt::LeftButton, {}, QPoint(x, 70));
+            QElapsedTimer listening;
+            listening.start();
+            while (!heard && listening.elapsed() < 40000) {
+                QTest::qWait(200);
+                heard = callsign.match(station->output().mid(before)).hasMatch();
+            }
+            tried += QStringLiteral(" %1").arg(x);
+            if (heard) break;
+        }
+        QVERIFY2(heard, qPrintable(QStringLiteral("tried x =%1; output: %2").arg(tried, station->output())));
         QVERIFY(state.needleAngle != needleBefore);
     }
 };

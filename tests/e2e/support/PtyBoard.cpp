@@ -16,8 +16,11 @@ PtyBoard::PtyBoard() {
     m_slavePath = ptsname(m_master);
     // Raw from the start, so bytes written before the terminal configures the port pass untranslated;
     // the open slave also keeps the line up while the terminal closes and reopens it.
-    m_slaveKeeper = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY);
+    m_slaveKeeper = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_slaveKeeper < 0) throw std::runtime_error("cannot open pty slave");
+    // The terminal under test is a child process: it must not inherit the board's end, or closing the
+    // board here would not close the line.
+    fcntl(m_master, F_SETFD, FD_CLOEXEC);
     termios tio{};
     tcgetattr(m_slaveKeeper, &tio);
     cfmakeraw(&tio);
