@@ -1,20 +1,34 @@
 #include "app/qt/OutputBox.h"
 
 #include <QScrollBar>
+#include <QTextBlock>
 
 namespace varda {
+
+namespace {
+// Marks a paragraph that continues the line of the paragraph before it.
+constexpr int kContinuation = 1;
+}  // namespace
 
 OutputBox::OutputBox(QWidget* parent) : QPlainTextEdit(parent), m_end(document()) {}
 
 void OutputBox::append(QChar c) {
     m_end.movePosition(QTextCursor::End);
+    if (m_end.positionInBlock() >= kPieceLength) {
+        m_end.insertBlock();
+        m_end.block().setUserState(kContinuation);
+    }
     m_end.insertText(QString(c));
     follow();
 }
 
 void OutputBox::backspace() {
     m_end.movePosition(QTextCursor::End);
-    if (m_end.positionInBlock() == 0) return;
+    if (m_end.positionInBlock() == 0) {
+        if (m_end.block().userState() != kContinuation) return;
+        // The empty piece goes; the character before it is the line's last.
+        m_end.deletePreviousChar();
+    }
     m_end.deletePreviousChar();
     follow();
 }
@@ -22,6 +36,7 @@ void OutputBox::backspace() {
 void OutputBox::newLine() {
     m_end.movePosition(QTextCursor::End);
     m_end.insertBlock();
+    m_end.block().setUserState(-1);
     follow();
 }
 

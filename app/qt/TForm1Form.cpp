@@ -199,7 +199,16 @@ void TForm1::setColor(Ctl ctl, Rgb color) {
 }
 
 void TForm1::setFontColor(Ctl ctl, Rgb color) {
-    setRoles(widget(ctl), {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}, color);
+    // Only the role the control writes its text in: the palette passes on to a control's own parts
+    // (the scroll bar arrows of a text window), which keep their colours.
+    QWidget* w = widget(ctl);
+    if (qobject_cast<QAbstractButton*>(w)) {
+        setRoles(w, {QPalette::ButtonText}, color);
+    } else if (qobject_cast<QLabel*>(w) || qobject_cast<QGroupBox*>(w)) {
+        setRoles(w, {QPalette::WindowText}, color);
+    } else {
+        setRoles(w, {QPalette::Text}, color);
+    }
 }
 
 Rgb TForm1::windowColor() const {

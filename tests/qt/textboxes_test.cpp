@@ -1,0 +1,193 @@
+// The two text windows: what the input box reports as typed or pasted (and what it refuses), Ctrl+Z,
+// and the received text window's appending, backspace and new line.
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+#include "app/qt/InputBox.h"
+#include "app/qt/OutputBox.h"
+#include "tests/qt/support/TestWindow.h"
+
+using namespace varda;
+using varda::test::TestWindow;
+
+using Codes = QList<int>;
+
+class TextBoxesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void typing_data();
+    void typing();
+    void pasting_data();
+    void pasting();
+    void windowQueuesWhatTheBoxShows();
+    void output_data();
+    void output();
+    void outputFollowsTheEnd();
+};
+
+namespace {
+
+Codes reported(const QSignalSpy& spy) {
+    Codes codes;
+    for (const QList<QVariant>& call : spy) codes << call.at(0).value<std::uint8_t>();
+    return codes;
+}
+
+// Types each character as a key press carrying that text, as a keyboard layout would deliver it.
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        const auto key = c.unicode() < 0x100 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
+    }
+}
+
+}  // namespace
+
+void TextBoxesTest::typing_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");  // pressed after the text, with its modifiers; 0 for none
+    QTest::addColumn<Codes>("codes");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("letters") << "Hi" << 0 << Codes{72, 105} << "Hi";
+    QTest::newRow("Windows-1252 letters") << QString::fromUtf8("äß€") << 0 << Codes{228, 223, 128} << QString::fromUtf8("äß€");
+    QTest::newRow("Enter") << "a" << int(Qt::Key_Return) << Codes{97, 13} << "a\n";
+    QTest::newRow("Backspace") << "ab" << int(Qt::Key_Backspace) << Codes{97, 98, 8} << "a";
+    QTest::newRow("Ctrl+Z is a code, not undo") << "ab" << (Qt::ControlModifier | Qt::Key_Z).toCombined() << Codes{97, 98, 26} << "ab";
+    QTest::newRow("Ctrl+A sends nothing") << "ab" << (Qt::ControlModifier | Qt::Key_A).toCombined() << Codes{97, 98} << "ab";
+    QTest::newRow("no Windows-1252 code: refused") << QString::fromUtf8("a✓") << 0 << Codes{97} << "a";
+}
+
+void TextBoxesTest::typing() {
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(Codes, codes);
+    QFETCH(QString, shown);
+
+    // The box on its own keeps Qt's undo, so Ctrl+Z shows whether the box takes it first.
+    InputBox box;
+    QSignalSpy spy(&box, &InputBox::keyCode);
+    typeText(&box, typed);
+    if (key != 0) {
+        QTest::keyClick(&box, Qt::Key(key & ~int(Qt::KeyboardModifierMask)),
+                        Qt::KeyboardModifiers(key & int(Qt::KeyboardModifierMask)));
+    }
+    QCOMPARE(reported(spy), codes);
+    QCOMPARE(box.toPlainText(), shown);
+}
+
+void TextBoxesTest::pasting_data() {
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<Codes>("codes");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("words") << "CQ de" << Codes{67, 81, 32, 100, 101} << "CQ de";
+    QTest::newRow("CR LF, LF and CR end lines") << "a\r\nb\nc\rd" << Codes{97, 13, 98, 13, 99, 13, 100} << "a\nb\nc\nd";
+    QTest::newRow("tab kept") << "a\tb" << Codes{97, 9, 98} << "a\tb";
+    QTest::newRow("Windows-1252") << QString::fromUtf8("Grüße €") << Codes{71, 114, 252, 223, 101, 32, 128}
+                                  << QString::fromUtf8("Grüße €");
+    QTest::newRow("no Windows-1252 code: left out") << QString::fromUtf8("a✓b") << Codes{97, 98} << "ab";
+    QTest::newRow("control characters left out") << QString::fromLatin1("a\x1a\x08z") << Codes{97, 122} << "az";
+}
+
+void TextBoxesTest::pasting() {
+    QFETCH(QString, clipboard);
+    QFETCH(Codes, codes);
+    QFETCH(QString, shown);
+
+    InputBox box;
+    QSignalSpy spy(&box, &InputBox::keyCode);
+    QApplication::clipboard()->setText(clipboard);
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(reported(spy), codes);
+    QCOMPARE(box.toPlainText(), shown);
+}
+
+void TextBoxesTest::windowQueuesWhatTheBoxShows() {
+    TestWindow window;
+    QVERIFY(window.showActive());
+    TerminalState& state = window.state();
+    QWidget* input = window.find(QStringLiteral("INPUT"));
+    input->setFocus();
+
+    typeText(input, QString::fromUtf8("ab✓"));
+    QApplication::clipboard()->setText(QStringLiteral("cd"));
+    QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(state.txWritePos - state.txReadPos, 4);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(&state.txRing[1]), 4), QByteArray("abcd"));
+
+    // Ctrl+Z switches the reflection and the box's colour, and neither undoes nor queues anything.
+    const QColor aqua(0, 255, 255);
+    QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(state.invertText);
+    QCOMPARE(input->grab().toImage().pixelColor(input->width() / 2, input->height() - 10), aqua);
+    QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!state.invertText);
+    const Rgb windowColour = window.form.windowColor();
+    QCOMPARE(input->palette().color(QPalette::Base), QColor(windowColour.r, windowColour.g, windowColour.b));
+    QVERIFY(input->grab().toImage().pixelColor(input->width() / 2, input->height() - 10) != aqua);
+    QCOMPARE(window.find<QPlainTextEdit>(QStringLiteral("INPUT"))->toPlainText(), QStringLiteral("abcd"));
+    QCOMPARE(state.txWritePos - state.txReadPos, 4);
+}
+
+void TextBoxesTest::output_data() {
+    QTest::addColumn<QByteArray>("script");  // bytes to append; \b a backspace, \n a new line
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("append") << QByteArray("abc") << "abc";
+    QTest::newRow("backspace") << QByteArray("ab\b") << "a";
+    QTest::newRow("new line") << QByteArray("a\nb") << "a\nb";
+    QTest::newRow("backspace on an empty line does nothing") << QByteArray("ab\n\b\b") << "ab\n";
+    QTest::newRow("backspace stays in its line") << QByteArray("a\nxy\b\b\bz") << "a\nz";
+    QTest::newRow("Windows-1252") << QByteArray("\x80\xe4\x9f") << QString::fromUtf8("€äŸ");
+    // A line without an end is shown in pieces; backspace still takes the line's last character.
+    QTest::newRow("an endless line goes on in pieces") << QByteArray(1030, 'e') << QString(1024, u'e') + u'\n' + QString(6, u'e');
+    QTest::newRow("backspace across pieces") << QByteArray(1025, 'e') + "\b\b" << QString(1023, u'e');
+}
+
+void TextBoxesTest::output() {
+    QFETCH(QByteArray, script);
+    QFETCH(QString, shown);
+
+    TestWindow window;
+    for (const char c : script) {
+        if (c == '\b') {
+            window.form.outputBackspace();
+        } else if (c == '\n') {
+            window.form.outputNewLine();
+        } else {
+            window.form.outputAppend(static_cast<std::uint8_t>(c));
+        }
+    }
+    QCOMPARE(window.find<QPlainTextEdit>(QStringLiteral("OUTPUT"))->toPlainText(), shown);
+}
+
+void TextBoxesTest::outputFollowsTheEnd() {
+    TestWindow window;
+    QVERIFY(window.showActive());
+    auto* output = window.find<OutputBox>(QStringLiteral("OUTPUT"));
+    // The operator has marked some received text to copy it; arriving text neither moves the mark
+    // nor keeps the view from following the end.
+    window.form.outputAppend('A');
+    window.form.outputAppend('B');
+    QTextCursor mark = output->textCursor();
+    mark.setPosition(0);
+    mark.setPosition(1, QTextCursor::KeepAnchor);
+    output->setTextCursor(mark);
+    for (int line = 0; line < 300; ++line) {
+        window.form.outputNewLine();
+        window.form.outputAppend('x');
+    }
+    QCOMPARE(output->textCursor().selectedText(), QStringLiteral("A"));
+    QVERIFY(output->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(output->verticalScrollBar()->value(), output->verticalScrollBar()->maximum());
+}
+
+QTEST_MAIN(TextBoxesTest)
+#include "textboxes_test.moc"
