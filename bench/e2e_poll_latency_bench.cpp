@@ -23,7 +23,19 @@ void BM_CommandPollToReply(benchmark::State& state) {
         state.SkipWithError("terminal did not start");
         return;
     }
-    board.readUntilQuiet(200ms, 1s);
+    // Collect what the start-up left pending and wait for the keep-alive to begin (once the tick count
+    // has passed ten after the start-up's last command).
+    bool keepAlive = false;
+    for (int tries = 0; tries < 40 && !keepAlive; ++tries) {
+        std::this_thread::sleep_for(110ms);
+        board.write({0x00, 0x02});
+        const auto reply = board.readUntilQuiet(20ms, 100ms);
+        keepAlive = reply == std::vector<std::uint8_t>{0x00, 0x09};
+    }
+    if (!keepAlive) {
+        state.SkipWithError("no keep-alive");
+        return;
+    }
     std::vector<double> micros;
     for (auto _ : state) {
         // The keep-alive code is stored again within 100 ms of each delivery: poll once one is pending.
