@@ -120,13 +120,7 @@ int main(int argc, char** argv) {
     };
     port.onPortLost = [&form] { form.dispatch([&form] { form.terminal().portLost(); }); };
 
+    // The start-up sequence shows the window when it ends, after its paced waits on the 100 ms tick.
     form.dispatch([&form] { form.terminal().FormCreate(); });
-    // Until the start-up sequence is built, FormCreate neither opens the port nor shows the window
-    // (panel 8 still reads "software"); open and show here so the program is usable meanwhile. The
-    // real sequence always reports the port in panel 8, so this does nothing once it exists.
-    if (!form.windowShown() && form.panelText(8) == "software") {
-        form.dispatch([&form] { form.terminal().openComPort(); });
-        form.showWindow();
-    }
     return QApplication::exec();
 }
