@@ -8,7 +8,7 @@
 
 #include "app/Terminal.h"
 #include "link/StreamDecoder.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/core/support/TerminalRig.h"
 
 namespace {
 
@@ -57,13 +57,10 @@ BENCHMARK(BM_Decoder);
 
 void BM_ReceivePath(benchmark::State& state) {
     const auto stream = boardSecond();
-    varda::test::LineLog log;
-    varda::test::FakeForm form;
-    varda::test::FakeSerial serial(log);
-    varda::test::FakePauser pauser(log);
-    varda::test::FakeFiles files;
-    varda::Terminal terminal(form, serial, pauser, files);
-    terminal.state() = varda::runningState();
+    varda::test::TerminalRig rig;
+    auto& terminal = rig.terminal;
+    auto& form = rig.form;
+    auto& log = rig.log;
     for (auto _ : state) {
         // Events of about 115 bytes, as a 10 ms read at the line rate delivers them.
         for (std::size_t pos = 0; pos < stream.size(); pos += 115) {

@@ -12,7 +12,7 @@
 
 #include "app/Terminal.h"
 #include "display/Spectrum.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/core/support/TerminalRig.h"
 
 namespace varda {
 namespace {
@@ -58,13 +58,8 @@ BENCHMARK(BM_drawSpectrumFrame)->ArgName("wide")->Arg(1)->Arg(0);
 
 // The whole receive path: one event carrying one frame, decoded byte by byte and drawn.
 void BM_receiveSpectrumFrame(benchmark::State& st) {
-    test::LineLog log;
-    test::FakeForm form;
-    test::FakeSerial serial(log);
-    test::FakePauser pauser(log);
-    test::FakeFiles files;
-    Terminal terminal(form, serial, pauser, files);
-    terminal.state() = runningState();
+    test::TerminalRig rig;
+    auto& terminal = rig.terminal;
     std::vector<std::vector<std::uint8_t>> events;
     for (const auto& frame : noisyFrames()) {
         std::vector<std::uint8_t> bytes{0x00, 0x05};

@@ -8,7 +8,7 @@
 
 #include "app/Settings.h"
 #include "app/Terminal.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/core/support/TerminalRig.h"
 
 namespace {
 
@@ -25,13 +25,10 @@ void readLikeTheStartup(const std::uint8_t* data, std::size_t size) {
 
 void startWith(const std::uint8_t* data, std::size_t size) {
     using namespace varda;
-    test::LineLog log;
-    test::FakeForm form;
-    test::FakeSerial serial{log};
-    test::FakePauser pauser{log};
-    test::FakeFiles files;
-    files.files["Varda.ini"] = std::vector<std::uint8_t>(data, data + size);
-    Terminal terminal{form, serial, pauser, files};
+    test::TerminalRig rig(false);
+    rig.files.files["Varda.ini"] = std::vector<std::uint8_t>(data, data + size);
+    Terminal& terminal = rig.terminal;
+    const test::FakeForm& form = rig.form;
     terminal.FormCreate();
     // Two waits of ten ticks each, with the board polling for commands in between.
     const std::uint8_t poll[] = {0, 2};

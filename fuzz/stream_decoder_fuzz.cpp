@@ -4,17 +4,12 @@
 #include <cstdint>
 
 #include "app/Terminal.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/core/support/TerminalRig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace varda;
-    test::LineLog log;
-    test::FakeForm form;
-    test::FakeSerial serial(log);
-    test::FakePauser pauser(log);
-    test::FakeFiles files;
-    Terminal terminal(form, serial, pauser, files);
-    terminal.state() = runningState();
+    test::TerminalRig rig;
+    auto& terminal = rig.terminal;
 
     // The first byte chooses how the rest is cut into receive events (1..64 bytes each).
     if (size == 0) return 0;

@@ -7,25 +7,13 @@
 
 #include "app/Terminal.h"
 #include "link/CommandCodes.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/core/support/TerminalRig.h"
 
 namespace varda {
 namespace {
 
 // A terminal on the fakes, in the state a completed start-up leaves.
-struct Board {
-    test::LineLog log;
-    test::FakeForm form;
-    test::FakeSerial serial{log};
-    test::FakePauser pauser{log};
-    test::FakeFiles files;
-    Terminal terminal{form, serial, pauser, files};
-
-    Board() { terminal.state() = runningState(); }
-    void receive(std::vector<std::uint8_t> bytes) {
-        terminal.CommPortDriver1ReceiveData(bytes.data(), static_cast<int>(bytes.size()));
-    }
-};
+using Board = test::TerminalRig;
 
 TEST(BadCoefficientFile, RestOfTheEventIsDecoded) {
     Board board;

@@ -12,7 +12,7 @@
 #include "control/ClickToTune.h"
 #include "display/Spectrum.h"
 #include "tests/core/support/CaseName.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/core/support/TerminalRig.h"
 
 namespace varda {
 
@@ -388,13 +388,9 @@ TEST(Spectrum, LevelControlMovesTheNextFrame) {
 // ---- Through the terminal -----------------------------------------------------------------------
 
 TEST(Spectrum, AFrameFromTheLineIsDrawn) {
-    test::LineLog log;
-    test::FakeForm form;
-    test::FakeSerial serial(log);
-    test::FakePauser pauser(log);
-    test::FakeFiles files;
-    Terminal terminal(form, serial, pauser, files);
-    terminal.state() = runningState();
+    test::TerminalRig rig;
+    auto& terminal = rig.terminal;
+    auto& form = rig.form;
 
     std::vector<std::uint8_t> bytes{0x00, 0x05};
     bytes.insert(bytes.end(), kSpectrumBins, 60);

@@ -8,7 +8,7 @@
 
 #include "app/Terminal.h"
 #include "tests/core/support/CaseName.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/core/support/TerminalRig.h"
 
 namespace varda {
 namespace {
@@ -16,15 +16,8 @@ namespace {
 // Enough ticks for both waits and a few more.
 constexpr int kMaxTicks = 30;
 
-struct StartedTerminal {
-    test::LineLog log;
-    test::FakeForm form;
-    test::FakeSerial serial{log};
-    test::FakePauser pauser{log};
-    test::FakeFiles files;
-    Terminal terminal{form, serial, pauser, files};
-
-    explicit StartedTerminal(const std::optional<std::string>& ini) {
+struct StartedTerminal : test::TerminalRig {
+    explicit StartedTerminal(const std::optional<std::string>& ini) : TerminalRig(false) {
         serial.isOpen = false;  // the port opens in the start-up
         if (ini) files.put("Varda.ini", *ini);
     }
