@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "app/LineRaster.h"
 #include "app/qt/ImageView.h"
 #include "app/qt/Windows1252.h"
 
@@ -31,22 +32,7 @@ void QtCanvas::lineTo(int x, int y) {
     auto* bits = reinterpret_cast<QRgb*>(image.bits());
     const int stride = static_cast<int>(image.bytesPerLine() / 4);
     const QRgb color = toQRgb(m_pen);
-    int x0 = m_x, y0 = m_y;
-    const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
-    const int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
-    int err = dx + dy;
-    while (x0 != x || y0 != y) {
-        plot(bits, stride, x0, y0, color);
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
-        }
-    }
+    rasterLine(m_x, m_y, x, y, [&](int px, int py) { plot(bits, stride, px, py, color); });
     m_x = x;
     m_y = y;
     m_view.update();

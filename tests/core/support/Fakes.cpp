@@ -1,5 +1,7 @@
 #include "tests/core/support/Fakes.h"
 
+#include "app/LineRaster.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -29,23 +31,7 @@ void PixelCanvas::moveTo(int x, int y) {
 
 void PixelCanvas::lineTo(int x, int y) {
     ++lineCalls;
-    // Bresenham from the current point, stopping before the end point.
-    int x0 = m_x, y0 = m_y;
-    const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
-    const int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
-    int err = dx + dy;
-    while (!(x0 == x && y0 == y)) {
-        plot(x0, y0, m_pen);
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
-        }
-    }
+    rasterLine(m_x, m_y, x, y, [this](int px, int py) { plot(px, py, m_pen); });
     m_x = x;
     m_y = y;
 }
