@@ -3,7 +3,7 @@
 // reopening, the vanished device, the exit and the version box.
 #include <string>
 
-#include "app/Context.h"
+#include "ground/Context.h"
 
 namespace varda {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/TextFile.h"
+#include "ground/TextFile.h"
 
 namespace varda {
 

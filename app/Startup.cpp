@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/UpperCase.h"
 #include "control/ModemSwitches.h"
-#include "link/CoefficientFile.h"  // the run time's error texts
-#include "link/CommandCodes.h"
+#include "ground/CommandCodes.h"
+#include "ground/TextFile.h"
+#include "ground/UpperCase.h"
 
 namespace varda {
 

@@ -11,10 +11,10 @@
 #include <optional>
 #include <string_view>
 
-#include "app/Context.h"
 #include "app/PortSelection.h"
 #include "app/Settings.h"
 #include "display/Spectrum.h"
+#include "ground/Context.h"
 
 namespace varda {
 

@@ -4,7 +4,6 @@
 // Qt layer forwards each widget event here and implements Form; tests drive it with fakes.
 #include <cstdint>
 
-#include "app/Context.h"
 #include "app/PortSelection.h"
 #include "app/Startup.h"
 #include "control/ClickToTune.h"
@@ -15,6 +14,7 @@
 #include "display/Spectrum.h"
 #include "display/StatusBar.h"
 #include "display/TuningDial.h"
+#include "ground/Context.h"
 #include "link/CommandChannel.h"
 #include "link/StreamDecoder.h"
 #include "transmit/Keyboard.h"
@@ -133,6 +133,7 @@ private:
     }
     void showIdentification(std::uint8_t b) override { m_statusBar.showIdentification(b); }
     void drawNeedle(std::uint8_t sample) override { m_dial.drawNeedle(sample); }
+    void storeSpectrumLevel(int bin, std::uint8_t level) override { m_spectrum.storeLevel(bin, level); }
     void drawSpectrumFrame() override { m_spectrum.drawSpectrumFrame(); }
 
     TerminalState m_state;

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "link/CommandCodes.h"
+#include "ground/CommandCodes.h"
 #include "sim/board/Band.h"
 #include "sim/board/Board.h"
 

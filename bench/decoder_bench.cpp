@@ -37,6 +37,7 @@ public:
     void applyStatusFrame(std::uint8_t, std::uint8_t, std::uint8_t) override { ++items; }
     void showIdentification(std::uint8_t) override { ++items; }
     void drawNeedle(std::uint8_t) override { ++items; }
+    void storeSpectrumLevel(int, std::uint8_t) override {}
     void drawSpectrumFrame() override { ++items; }
 };
 

@@ -2,15 +2,16 @@
 
 #include <string>
 
-#include "app/Truncation.h"
-#include "link/CommandCodes.h"
+#include "ground/CommandCodes.h"
+#include "ground/LineProtocol.h"
+#include "ground/Truncation.h"
 
 namespace varda {
 
 namespace {
-constexpr int kCentreColumn = 256;
-// Per pixel of the narrow view at rateScale 1: 0.0625 × 1.953125 × freqScale 8.0 = 0.9765625 Hz.
-constexpr double kNarrowStep = 0.0625 * 1.953125;
+// Per pixel of the narrow view and unit of rateScale and freqScale: 0.0625 × 1.953125, so that at
+// freqScale 8.0 a pixel is one narrow bin. Exact in binary, like every factor here.
+constexpr double kNarrowStep = kSpectrumUnitHz / 8.0;
 }  // namespace
 
 void requestSetFrequency(TerminalState& state, std::int32_t frequency) {
@@ -34,7 +35,7 @@ void ClickToTune::getfreq(int x, int y) {
     m_ctx.form.setText(Ctl::my, std::to_string(level) + "dB");
 
     if (s.wideSpectrum) {
-        const double f = s.freqScale * x * 0.9765625;
+        const double f = s.freqScale * x * kSpectrumUnitHz;
         m_ctx.form.setText(Ctl::mx, std::to_string(truncToInt32(f)) + "Hz");
         m_ctx.form.setText(Ctl::FREL, std::to_string(truncToInt32(f - s.tunedFreq)) + "Hz");
     } else {
@@ -58,7 +59,7 @@ void ClickToTune::setfreq(int x) {
     // expects exactly this.
     const double f = s.wideSpectrum
                          ? x * 7.8
-                         : s.tunedFreq * 8 / s.freqScale + s.rateScale * (x - kCentreColumn) * 0.9765625;
+                         : s.tunedFreq * 8 / s.freqScale + s.rateScale * (x - kCentreColumn) * kSpectrumUnitHz;
     requestSetFrequency(s, truncToInt32(f));
 }
 

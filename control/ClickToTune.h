@@ -6,8 +6,8 @@
 // a press, so moves and the release may report X outside the image.
 #include <cstdint>
 
-#include "app/Context.h"
 #include "display/Spectrum.h"
+#include "ground/Context.h"
 
 namespace varda {
 

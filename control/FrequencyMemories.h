@@ -5,7 +5,7 @@
 // no other recall and no click-to-tune in between, erases it. Memory 1 is sent even when empty.
 #include <cstdint>
 
-#include "app/Context.h"
+#include "ground/Context.h"
 
 namespace varda {
 

@@ -3,17 +3,11 @@
 #include <array>
 #include <string_view>
 
+#include "ground/LineProtocol.h"
+
 namespace varda {
 
 namespace {
-
-// One entry of the symbol-rate radio group of the "M&ode" menu.
-struct RateEntry {
-    Ctl entry;
-    CommandCode code;
-    double rateScale;  // scales frequency offsets in the narrow spectral view
-    std::string_view modeName;
-};
 
 // One entry of the QPSK-variant radio group; its name becomes the QPSK button's caption.
 struct VariantEntry {
@@ -22,19 +16,8 @@ struct VariantEntry {
     std::string_view name;
 };
 
-// Row numbers of the two tables below, so each handler names its row.
-enum RateRow : std::size_t { kVarda16, kVarda21, kPsk31, kVarda42, kVarda62, kVarda124 };
+// Row numbers of the table below, so each handler names its row.
 enum VariantRow : std::size_t { kQpsk5, kQpsk7, kQpsk8, kQpsk9 };
-
-// The symbol rates in menu order; 1.43 is held as the nearest double.
-constexpr std::array<RateEntry, 6> kRates{{
-    {Ctl::PSK161, cmdRate16, 0.5, "Varda16"},
-    {Ctl::PSK211, cmdRate21, 0.75, "Varda21"},
-    {Ctl::PSK311, cmdRate31, 1.0, "PSK31"},
-    {Ctl::PSK421, cmdRate42, 1.43, "Varda42"},
-    {Ctl::PSK621, cmdRate62, 2.0, "Varda62"},
-    {Ctl::PSK1241, cmdRate124, 4.0, "Varda124"},
-}};
 
 constexpr std::array<VariantEntry, 4> kVariants{{
     {Ctl::QPSK51, cmdQpsk5, "QPSK5"},
@@ -56,12 +39,12 @@ void ModeSelection::MQPSKClick() {
     m_ctx.state.pendingCommand = cmdQpsk;
 }
 
-void ModeSelection::PSK161Click() { selectRate(kVarda16); }
-void ModeSelection::PSK211Click() { selectRate(kVarda21); }
-void ModeSelection::PSK311Click() { selectRate(kPsk31); }
-void ModeSelection::PSK421Click() { selectRate(kVarda42); }
-void ModeSelection::PSK621Click() { selectRate(kVarda62); }
-void ModeSelection::PSK1241Click() { selectRate(kVarda124); }
+void ModeSelection::PSK161Click() { selectRate(Ctl::PSK161, cmdRate16); }
+void ModeSelection::PSK211Click() { selectRate(Ctl::PSK211, cmdRate21); }
+void ModeSelection::PSK311Click() { selectRate(Ctl::PSK311, cmdRate31); }
+void ModeSelection::PSK421Click() { selectRate(Ctl::PSK421, cmdRate42); }
+void ModeSelection::PSK621Click() { selectRate(Ctl::PSK621, cmdRate62); }
+void ModeSelection::PSK1241Click() { selectRate(Ctl::PSK1241, cmdRate124); }
 
 void ModeSelection::QPSK51Click() { selectVariant(kQpsk5); }
 void ModeSelection::QPSK71Click() { selectVariant(kQpsk7); }
@@ -71,14 +54,14 @@ void ModeSelection::QPSK91Click() { selectVariant(kQpsk9); }
 void ModeSelection::RRCFClick() { toggle(Ctl::RRCF, cmdRrcOn, cmdRrcOff); }
 void ModeSelection::IQ1Click() { toggle(Ctl::IQ1, cmdIqOn, cmdIqOff); }
 
-void ModeSelection::selectRate(std::size_t row) {
-    const RateEntry& rate = kRates[row];
+void ModeSelection::selectRate(Ctl entry, CommandCode code) {
     // Ignored without a message while on air.
     if (m_ctx.state.onAir) return;
+    const SymbolRate rate = *findSymbolRate(code);
     m_ctx.state.pendingCommand = rate.code;
     m_ctx.state.rateScale = rate.rateScale;
     m_ctx.form.setText(Ctl::MODE, rate.modeName);
-    m_ctx.form.setTick(rate.entry, true);
+    m_ctx.form.setTick(entry, true);
 }
 
 void ModeSelection::selectVariant(std::size_t row) {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstddef>
 
-#include "app/Context.h"
-#include "link/CommandCodes.h"
+#include "ground/CommandCodes.h"
+#include "ground/Context.h"
 
 namespace varda {
 
@@ -31,8 +31,9 @@ public:
     void IQ1Click();
 
 private:
-    // Rows of the rate and variant tables, in menu order.
-    void selectRate(std::size_t row);
+    // A symbol rate, by its menu entry and its code (the rate's data is in the line protocol).
+    void selectRate(Ctl entry, CommandCode code);
+    // A row of the variant table, in menu order.
     void selectVariant(std::size_t row);
     // A menu toggle whose tick mark is its only record.
     void toggle(Ctl entry, CommandCode onCode, CommandCode offCode);

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Context.h"
-#include "link/CommandCodes.h"
+#include "ground/CommandCodes.h"
+#include "ground/Context.h"
 
 namespace varda {
 

@@ -4,7 +4,7 @@
 // current line.
 #include <cstdint>
 
-#include "app/Context.h"
+#include "ground/Context.h"
 
 namespace varda {
 

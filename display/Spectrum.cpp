@@ -4,15 +4,13 @@
 #include <string>
 #include <utility>
 
-#include "app/Truncation.h"
-#include "link/CommandCodes.h"
+#include "ground/CommandCodes.h"
+#include "ground/LineProtocol.h"
+#include "ground/Truncation.h"
 
 namespace varda {
 
 namespace {
-
-constexpr int kCentreColumn = 256;  // bin 0, in both views
-constexpr double kWideHzPerPixelAt1 = 0.9765625;  // times freqScale: 7.8125 Hz per pixel at 8.0
 
 // Far outside the image everything is clipped anyway; holding coordinates within a million pixels
 // keeps the arithmetic on them from overflowing.
@@ -85,7 +83,7 @@ void Spectrum::drawSpectrumFrame() {
     clearImage();
 
     if (s.wideSpectrum) {
-        s.carrierX = columnFor(s.tunedFreq / (s.freqScale * kWideHzPerPixelAt1));
+        s.carrierX = columnFor(s.tunedFreq / (s.freqScale * kSpectrumUnitHz));
         drawMemoryMarks();
     } else {
         s.carrierX = kCentreColumn;  // the narrow view is centred on the tuned frequency

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Context.h"
+#include "ground/Context.h"
 
 namespace varda {
 
@@ -26,6 +26,8 @@ public:
     // The text of the specoffset edit: the trace offset in dB (two pixels per dB).
     static std::string offsetText(std::int32_t specOffset) { return std::to_string(specOffset / 2) + "dB"; }
 
+    // Stores a level of the frame being received into the write bank, two pixels per dB.
+    void storeLevel(int bin, std::uint8_t level) { m_ctx.state.spectrum(bin, m_ctx.state.spectrumWriteBank) = 2 * level; }
     void drawSpectrumFrame();
     void drawMarker(int x);
     void eraseMarker();

@@ -3,7 +3,7 @@
 // panel, and keeps tunedFreq, roundedTunedFreq and onAir current.
 #include <cstdint>
 
-#include "app/Context.h"
+#include "ground/Context.h"
 
 namespace varda {
 

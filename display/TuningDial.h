@@ -3,7 +3,7 @@
 // phase the board measures. Each phase sample erases the previous needle and draws the new one.
 #include <cstdint>
 
-#include "app/Context.h"
+#include "ground/Context.h"
 
 namespace varda {
 

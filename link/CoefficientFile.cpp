@@ -4,7 +4,7 @@
 #include <charconv>
 #include <system_error>
 
-#include "app/TextFile.h"
+#include "ground/TextFile.h"
 
 namespace varda {
 

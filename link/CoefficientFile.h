@@ -21,13 +21,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/FileSource.h"
+#include "ground/FileSource.h"
+#include "ground/TextFile.h"
 
 namespace varda {
-
-// The run time's texts for the two ways a coefficient file fails.
-inline constexpr std::string_view kFileNotFound = "File not found";
-inline constexpr std::string_view kInvalidNumericInput = "Invalid numeric input";
 
 // The most characters of one number the reader takes.
 inline constexpr std::size_t kMaxNumberLength = 64;

@@ -4,15 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "app/UpperCase.h"
-#include "link/CommandCodes.h"
+#include "ground/CommandCodes.h"
+#include "ground/LineProtocol.h"
+#include "ground/UpperCase.h"
 #include "link/CoefficientFile.h"
 
 namespace varda {
 
 namespace {
-constexpr std::uint8_t kEscape = 0x00;
-constexpr std::uint8_t kCallsignEnd = 255;
 constexpr std::int32_t kKeepAliveAfterTicks = 10;
 
 std::uint8_t lowByte(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
@@ -59,7 +58,7 @@ void CommandChannel::answerCommandPoll() {
     // The whole table is read and checked before the code goes out, so a bad file sends nothing.
     CoefficientFile coefficients;
     if (payload == Payload::Coefficients) {
-        coefficients = readCoefficientFile(m_ctx.files, std::string(info->coefficientFile));
+        coefficients = readCoefficientFile(m_ctx.files, std::string(findSymbolRate(code)->coefficientFile));
         if (!coefficients.ok()) {
             reportFailure(code, coefficients.error);
             return;  // the code stays pending; the next poll tries again

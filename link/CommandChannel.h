@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/Context.h"
+#include "ground/Context.h"
 
 namespace varda {
 

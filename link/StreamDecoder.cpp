@@ -2,16 +2,6 @@
 
 namespace varda {
 
-namespace {
-constexpr std::uint8_t kEscape = 0x00;
-constexpr std::uint8_t kTxPoll = 1;
-constexpr std::uint8_t kCommandPoll = 2;
-constexpr std::uint8_t kStatusFrame = 3;
-constexpr std::uint8_t kIdentFrame = 4;
-constexpr std::uint8_t kSpectrumFrame = 5;
-constexpr std::int32_t kStatusBodyBytes = 3;
-}  // namespace
-
 void StreamDecoder::feed(std::uint8_t b) {
     TerminalState& s = m_state;
     if (!s.inFrame) {
@@ -74,7 +64,7 @@ void StreamDecoder::feed(std::uint8_t b) {
         break;
 
     case kSpectrumFrame:
-        s.spectrum(s.frameByteCount, s.spectrumWriteBank) = 2 * b;
+        m_sink.storeSpectrumLevel(s.frameByteCount, b);
         ++s.frameByteCount;
         if (s.frameByteCount == kSpectrumBins) {
             // The count stays at 512 until the next spectrum frame's type byte resets it.

@@ -1,7 +1,7 @@
 #pragma once
 // Splits the byte stream from the board into text and frames, one byte at a time.
 //
-// Stream grammar (the board is the master of the line):
+// Stream grammar (the board is the master of the line; the constants are in ground/LineProtocol.h):
 //   stream   := { text | frame }
 //   text     := any byte 0x01..0xFF outside a frame
 //   frame    := 0x00 type body
@@ -16,7 +16,8 @@
 // so that an escape, a frame or a body may be split anywhere between receive events.
 #include <cstdint>
 
-#include "app/TerminalState.h"
+#include "ground/LineProtocol.h"
+#include "ground/TerminalState.h"
 
 namespace varda {
 
@@ -30,7 +31,8 @@ public:
     virtual void applyStatusFrame(std::uint8_t hi, std::uint8_t lo, std::uint8_t flags) = 0;
     virtual void showIdentification(std::uint8_t b) = 0;
     virtual void drawNeedle(std::uint8_t sample) = 0;
-    // The 512 levels are in spectrumStore, bank spectrumWriteBank, as 2 x level.
+    // One level of a spectrum frame, bin 0..511 in arrival order; after the last, drawSpectrumFrame.
+    virtual void storeSpectrumLevel(int bin, std::uint8_t level) = 0;
     virtual void drawSpectrumFrame() = 0;
 };
 

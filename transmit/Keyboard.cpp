@@ -1,7 +1,7 @@
 #include "transmit/Keyboard.h"
 
 #include "display/ReceivedText.h"
-#include "link/CommandCodes.h"
+#include "ground/CommandCodes.h"
 #include "transmit/TxRing.h"
 
 namespace varda {

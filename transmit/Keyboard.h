@@ -2,7 +2,7 @@
 // Key handling of the INPUT box (reflection, umlaut expansion) and the RX/TX switches.
 #include <cstdint>
 
-#include "app/Context.h"
+#include "ground/Context.h"
 
 namespace varda {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/UpperCase.h"
-#include "link/CoefficientFile.h"  // the run time's error texts
-#include "link/CommandCodes.h"
+#include "ground/CommandCodes.h"
+#include "ground/TextFile.h"
+#include "ground/UpperCase.h"
 #include "transmit/TxRing.h"
 
 namespace varda {

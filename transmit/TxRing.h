@@ -5,7 +5,7 @@
 // a 0 at a transmit poll would read as the command escape.
 #include <cstdint>
 
-#include "app/Context.h"
+#include "ground/Context.h"
 
 namespace varda {
 

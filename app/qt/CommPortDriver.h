@@ -10,7 +10,7 @@
 #include <array>
 #include <functional>
 
-#include "link/SerialLink.h"
+#include "ground/SerialLink.h"
 
 namespace varda {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 
-#include "app/Form.h"
+#include "ground/Form.h"
 
 class QLabel;
 class QMainWindow;

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "app/LineRaster.h"
 #include "app/qt/ImageView.h"
 #include "app/qt/Windows1252.h"
+#include "ground/LineRaster.h"
 
 namespace varda {
 

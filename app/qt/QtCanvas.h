@@ -5,7 +5,7 @@
 // schedules a repaint of the control; Qt folds the repaints of one event into one.
 #include <QRgb>
 
-#include "app/Canvas.h"
+#include "ground/Canvas.h"
 
 namespace varda {
 

@@ -9,7 +9,7 @@
 
 #include <utility>
 
-#include "app/Form.h"
+#include "ground/Form.h"
 
 namespace varda {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/Form.h"
+#include "ground/Form.h"
 
 class QMessageBox;
 

@@ -2,7 +2,7 @@
 // The real pauses before payload bytes: short 100 us, long 1 ms, each counted from the moment the
 // previous byte has left the port (the adapter drains the port where the platform can), and slept
 // rather than spun.
-#include "link/Pauser.h"
+#include "ground/Pauser.h"
 
 namespace varda {
 

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <memory>
 
-#include "app/FileSource.h"
 #include "app/Terminal.h"
 #include "app/qt/CommPortDriver.h"
 #include "app/qt/Snapshot.h"
 #include "app/qt/TForm1.h"
 #include "app/qt/TimedPauser.h"
+#include "ground/FileSource.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include <bit>
 #include <cmath>
 
-#include "link/CommandCodes.h"
+#include "ground/CommandCodes.h"
+#include "ground/LineProtocol.h"
 #include "sim/board/RateTable.h"
 
 namespace varda::sim {
@@ -21,7 +22,7 @@ Board::Board(const BoardOptions& options)
     m_parser.onError = [this](const std::string& why) { note("reply breaks the grammar: " + why + "; re-synchronising"); };
     m_band.log = [this](const std::string& message) { note(message); };
     m_receiver.onText = [this](std::uint8_t b) { m_line.push({b}); };
-    m_receiver.onPhase = [this](std::uint8_t p) { m_line.push({0, p}); };
+    m_receiver.onPhase = [this](std::uint8_t p) { m_line.push({kEscape, p}); };
     m_transmitter.onEcho = [this](std::uint8_t b) {
         if (b != 0) m_line.push({b});
     };
@@ -44,7 +45,7 @@ void Board::note(const std::string& message) const {
 
 double Board::txAmplitude() const { return static_cast<double>(m_modem.level) / 255.0; }
 
-void Board::start() { m_line.push({0, 4, kIdentification}); }
+void Board::start() { m_line.push({kEscape, kIdentFrame, kIdentification}); }
 
 void Board::setLineOpen(bool open) {
     if (open == m_line.open()) return;
@@ -89,7 +90,7 @@ void Board::runBlock() {
     if (m_now >= m_nextSpectrum) {
         m_nextSpectrum += kSpectrumInterval;
         if (m_spectrum.ready() && m_line.backlog() < kSpectrumBacklogLimit) {
-            std::vector<std::uint8_t> frame{0, 5};
+            std::vector<std::uint8_t> frame{kEscape, kSpectrumFrame};
             const auto levels = m_spectrum.frame();
             frame.insert(frame.end(), levels.begin(), levels.end());
             m_line.push(frame);
@@ -101,7 +102,7 @@ void Board::runBlock() {
 
 void Board::queueStatus() {
     const long quarters = std::clamp(std::lround(m_modem.frequency * 4.0), 0L, 65535L);
-    m_line.push({0, 3, static_cast<std::uint8_t>(quarters >> 8), static_cast<std::uint8_t>(quarters & 0xFF), statusFlags()});
+    m_line.push({kEscape, kStatusFrame, static_cast<std::uint8_t>(quarters >> 8), static_cast<std::uint8_t>(quarters & 0xFF), statusFlags()});
 }
 
 void Board::queuePolls() {
@@ -110,12 +111,12 @@ void Board::queuePolls() {
     const bool txWants = m_transmitter.wantsCharacter();
     // Both due: take turns, so neither typing nor commands starve.
     if (txWants && (!commandDue || !m_lastPollWasTransmit)) {
-        m_line.push({0, 1});
+        m_line.push({kEscape, kTxPoll});
         m_parser.expect(PollKind::Transmit, m_now + m_line.drainMicros());
         m_transmitter.pollSent();
         m_lastPollWasTransmit = true;
     } else if (commandDue) {
-        m_line.push({0, 2});
+        m_line.push({kEscape, kCommandPoll});
         m_parser.expect(PollKind::Command, m_now + m_line.drainMicros());
         m_nextCommandPoll = m_now + kCommandPollInterval;
         m_lastPollWasTransmit = false;
@@ -146,7 +147,7 @@ void Board::setRate(std::uint8_t code, double rateScale) {
 
 void Board::applyMatchedFilter() {
     PskDemodulator& demod = m_receiver.demodulator();
-    const std::optional<RateInfo> rate = findRate(m_modem.rateCode);
+    const std::optional<SymbolRate> rate = findRate(m_modem.rateCode);
     const std::vector<float>* taps = nullptr;
     if (rate) {
         for (const auto& [file, values] : m_modem.coefficients) {
@@ -164,7 +165,7 @@ void Board::applyMatchedFilter() {
 }
 
 void Board::applyCoefficients(std::uint8_t code, const std::vector<std::uint8_t>& payload) {
-    const std::optional<RateInfo> rate = findRate(code);
+    const std::optional<SymbolRate> rate = findRate(code);
     if (!rate) return;
     const std::string file(rate->coefficientFile);
     if (payload.size() % 4 != 0) {
@@ -172,9 +173,9 @@ void Board::applyCoefficients(std::uint8_t code, const std::vector<std::uint8_t>
         return;
     }
     const std::size_t count = payload.size() / 4;
-    if (count != rate->expectedTaps) {
+    if (count != kTapsPerFile) {
         note(file + ": " + std::to_string(count) + " coefficients, the board expects " +
-             std::to_string(rate->expectedTaps) + "; keeping its own filter");
+             std::to_string(kTapsPerFile) + "; keeping its own filter");
         return;
     }
     std::vector<float> taps(count);

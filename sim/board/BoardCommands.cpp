@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "link/CommandCodes.h"
+#include "ground/CommandCodes.h"
 #include "sim/board/Board.h"
 #include "sim/board/RateTable.h"
 
@@ -100,7 +100,7 @@ void Board::applyCommand(std::uint8_t code, const std::vector<std::uint8_t>& pay
     case cmdRate42:
     case cmdRate62:
     case cmdRate124: {
-        const std::optional<RateInfo> rate = findRate(code);
+        const std::optional<SymbolRate> rate = findRate(code);
         if (payloadMissing) note(std::string(info->name) + " arrived without its coefficients");
         else applyCoefficients(code, payload);
         setRate(code, rate->rateScale);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "link/CommandCodes.h"
+#include "ground/CommandCodes.h"
 #include "sim/board/SpectrumAnalyzer.h"
 #include "sim/modem/PskModulator.h"
 

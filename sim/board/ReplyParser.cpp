@@ -1,11 +1,11 @@
 #include "sim/board/ReplyParser.h"
 
-#include "link/CommandCodes.h"
+#include "ground/CommandCodes.h"
+#include "ground/LineProtocol.h"
 
 namespace varda::sim {
 
 namespace {
-constexpr std::uint8_t kCallsignEnd = 255;
 constexpr std::size_t kMaxCallsign = 255;
 }  // namespace
 
@@ -72,7 +72,7 @@ void ReplyParser::feed(std::uint8_t b, Micros now) {
         m_deadline = now + m_timing.byteGap;  // still not quiet
         return;
     case State::AwaitReply:
-        if (b == 0) {
+        if (b == kEscape) {
             m_state = State::AwaitCode;
             m_deadline = now + m_timing.byteGap;
         } else if (m_reply.poll == PollKind::Transmit) {

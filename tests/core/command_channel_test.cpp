@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "ground/CommandCodes.h"
 #include "link/CoefficientFile.h"
 #include "link/CommandChannel.h"
-#include "link/CommandCodes.h"
 #include "tests/core/support/Fakes.h"
 
 namespace varda {

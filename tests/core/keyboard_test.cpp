@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "display/ReceivedText.h"
-#include "link/CommandCodes.h"
+#include "ground/CommandCodes.h"
+#include "tests/core/support/Fakes.h"
 #include "transmit/Keyboard.h"
 #include "transmit/TxRing.h"
-#include "tests/core/support/Fakes.h"
 
 namespace varda {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/Terminal.h"
-#include "link/CommandCodes.h"
+#include "ground/CommandCodes.h"
 #include "tests/core/support/TerminalRig.h"
 
 namespace varda {

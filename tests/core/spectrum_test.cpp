@@ -36,9 +36,9 @@ constexpr Rgb kWin{1, 2, 3};
 struct SpectrumRig : test::Rig {
     Spectrum spectrum{ctx};
 
-    // What the decoder does with a frame: two units per dB into the write bank.
+    // A frame of one level in every bin, as the decoder hands it over.
     void receiveLevels(int level) {
-        for (int b = 0; b < kSpectrumBins; ++b) state.spectrum(b, state.spectrumWriteBank) = 2 * level;
+        for (int b = 0; b < kSpectrumBins; ++b) spectrum.storeLevel(b, static_cast<std::uint8_t>(level));
     }
     void receiveStored(int bin, int value) { state.spectrum(bin, state.spectrumWriteBank) = value; }
     test::PixelCanvas& image() { return form.spektrum; }
@@ -57,6 +57,21 @@ std::vector<int> range(int first, int end) {
     std::vector<int> v(static_cast<std::size_t>(std::max(0, end - first)));
     std::iota(v.begin(), v.end(), first);
     return v;
+}
+
+// ---- Storing a frame -----------------------------------------------------------------------------
+
+TEST(SpectrumStore, LevelsGoIntoTheWriteBankAtTwoPixelsPerDb) {
+    SpectrumRig rig;
+    rig.state.spectrumWriteBank = 1;
+    rig.spectrum.storeLevel(0, 0);
+    rig.spectrum.storeLevel(511, 255);
+    rig.state.spectrumWriteBank = 2;  // the bank is read at each level, not once per frame
+    rig.spectrum.storeLevel(7, 40);
+    EXPECT_EQ(rig.state.spectrum(511, 1), 510);
+    EXPECT_EQ(rig.state.spectrum(511, 2), 0);
+    EXPECT_EQ(rig.state.spectrum(7, 2), 80);
+    EXPECT_EQ(rig.state.spectrum(7, 1), 0);
 }
 
 // ---- A flat frame -------------------------------------------------------------------------------

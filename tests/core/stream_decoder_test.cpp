@@ -16,8 +16,8 @@ namespace {
 class RecordingSink final : public DecoderSink {
 public:
     std::vector<std::string> items;
-    std::vector<int> spectrumFirstBin;
-    TerminalState* state = nullptr;
+    std::vector<int> levelBins;  // bins of the spectrum levels, in the order handed out
+    std::vector<std::uint8_t> levels;
 
     void receiveTextByte(std::uint8_t b) override { items.push_back("text:" + std::to_string(b)); }
     void answerTxPoll() override { items.push_back("txpoll"); }
@@ -27,10 +27,11 @@ public:
     }
     void showIdentification(std::uint8_t b) override { items.push_back("ident:" + std::to_string(b)); }
     void drawNeedle(std::uint8_t sample) override { items.push_back("needle:" + std::to_string(sample)); }
-    void drawSpectrumFrame() override {
-        items.push_back("spectrum");
-        spectrumFirstBin.push_back(state->spectrum(0, state->spectrumWriteBank));
+    void storeSpectrumLevel(int bin, std::uint8_t level) override {
+        levelBins.push_back(bin);
+        levels.push_back(level);
     }
+    void drawSpectrumFrame() override { items.push_back("spectrum"); }
 };
 
 struct DecoderCase {
@@ -46,7 +47,6 @@ class DecoderTable : public ::testing::TestWithParam<DecoderCase> {};
 TEST_P(DecoderTable, HandsOutItemsInOrder) {
     TerminalState state = runningState();
     RecordingSink sink;
-    sink.state = &state;
     StreamDecoder decoder(state, sink);
     for (const auto& event : GetParam().events) {
         for (std::uint8_t b : event) decoder.feed(b);
@@ -74,10 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecoderCase{"NothingForAnOpenFrame", {{0, 3, 9}}, {}}),
     test::CaseName{});
 
-TEST(StreamDecoder, SpectrumSplitOverThreeEventsIsStoredAndDrawnOnce) {
+TEST(StreamDecoder, SpectrumSplitOverThreeEventsIsHandedOverAndDrawnOnce) {
     TerminalState state = runningState();
     RecordingSink sink;
-    sink.state = &state;
     StreamDecoder decoder(state, sink);
     std::vector<std::uint8_t> body(512);
     for (int i = 0; i < 512; ++i) body[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i % 256);
@@ -95,31 +94,16 @@ TEST(StreamDecoder, SpectrumSplitOverThreeEventsIsStoredAndDrawnOnce) {
     decoder.feed('Z');
 
     EXPECT_EQ(sink.items, (std::vector<std::string>{"spectrum", "text:90"}));
-    for (int bin = 0; bin < 512; ++bin) {
-        ASSERT_EQ(state.spectrum(bin, 2), 2 * body[static_cast<std::size_t>(bin)]) << "bin " << bin;
-        ASSERT_EQ(state.spectrum(bin, 1), 0) << "the other bank is untouched, bin " << bin;
-    }
+    EXPECT_EQ(sink.levels, body) << "every level as it came, zeros included";
+    ASSERT_EQ(sink.levelBins.size(), 512U);
+    for (int bin = 0; bin < 512; ++bin) ASSERT_EQ(sink.levelBins[static_cast<std::size_t>(bin)], bin);
     EXPECT_EQ(state.frameByteCount, 512) << "the count stays until the next spectrum type byte";
     EXPECT_FALSE(state.inFrame);
-}
-
-TEST(StreamDecoder, SpectrumFillsTheBankNamedAtEachByte) {
-    TerminalState state = runningState();
-    RecordingSink sink;
-    sink.state = &state;
-    StreamDecoder decoder(state, sink);
-    state.spectrumWriteBank = 1;
-    decoder.feed(0);
-    decoder.feed(5);
-    for (int i = 0; i < 512; ++i) decoder.feed(255);
-    EXPECT_EQ(state.spectrum(511, 1), 510);
-    EXPECT_EQ(state.spectrum(511, 2), 0);
 }
 
 TEST(StreamDecoder, IdentificationLeavesTheSharedCountAlone) {
     TerminalState state = runningState();
     RecordingSink sink;
-    sink.state = &state;
     StreamDecoder decoder(state, sink);
     state.frameByteCount = 512;
     for (std::uint8_t b : {0, 4, 7}) decoder.feed(b);

@@ -16,11 +16,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/FileSource.h"
 #include "app/Terminal.h"
 #include "app/qt/CommPortDriver.h"
 #include "app/qt/TForm1.h"
 #include "app/qt/TimedPauser.h"
+#include "ground/FileSource.h"
 #include "sim/modem/PskDemodulator.h"
 #include "tests/e2e/support/TerminalProcess.h"
 

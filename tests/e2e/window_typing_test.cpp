@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "app/FileSource.h"
 #include "app/Terminal.h"
 #include "app/qt/CommPortDriver.h"
 #include "app/qt/TForm1.h"
 #include "app/qt/TimedPauser.h"
+#include "ground/FileSource.h"
 #include "tests/e2e/support/PtyBoard.h"
 #include "tests/e2e/support/TerminalProcess.h"
 

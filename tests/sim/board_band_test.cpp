@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "link/CommandCodes.h"
+#include "ground/CommandCodes.h"
 #include "sim/board/Band.h"
 #include "sim/board/Board.h"
 #include "tests/sim/board_support/ScriptedTerminal.h"

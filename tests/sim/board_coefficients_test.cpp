@@ -12,8 +12,8 @@
 
 #include <unistd.h>
 
+#include "ground/CommandCodes.h"
 #include "link/CoefficientFile.h"
-#include "link/CommandCodes.h"
 #include "sim/board/Board.h"
 #include "sim/board/RateTable.h"
 #include "tests/core/support/CaseName.h"
@@ -46,12 +46,12 @@ CoefficientFile readGenerated(std::string_view name) {
 }
 
 TEST(CoefficientFiles, HoldTheCountTheBoardExpectsAndAUnitGainPulse) {
-    for (const RateInfo& rate : kRateTable) {
+    for (const SymbolRate& rate : kSymbolRates) {
         SCOPED_TRACE(std::string(rate.coefficientFile));
         const CoefficientFile file = readGenerated(rate.coefficientFile);
         ASSERT_TRUE(file.ok()) << file.error;
         // Exactly the expected count: a stray line end after the last number would add a 0.0.
-        ASSERT_EQ(file.values.size(), rate.expectedTaps);
+        ASSERT_EQ(file.values.size(), kTapsPerFile);
         const auto& h = file.values;
         for (std::size_t i = 0; i < h.size() / 2; ++i) EXPECT_FLOAT_EQ(h[i], h[h.size() - 1 - i]) << "tap " << i;
         EXPECT_NEAR(std::accumulate(h.begin(), h.end(), 0.0), 1.0, 1e-6);
@@ -74,7 +74,7 @@ class CoefficientUpload : public ::testing::TestWithParam<UploadCase> {};
 
 TEST_P(CoefficientUpload, BecomesTheReceiveFilter) {
     const UploadCase& c = GetParam();
-    const std::optional<RateInfo> rate = findRate(c.rateCode);
+    const std::optional<SymbolRate> rate = findRate(c.rateCode);
     ASSERT_TRUE(rate);
     const CoefficientFile file = readGenerated(rate->coefficientFile);
     ASSERT_TRUE(file.ok());

@@ -6,7 +6,7 @@
 #include <bit>
 #include <functional>
 
-#include "link/CommandCodes.h"
+#include "ground/CommandCodes.h"
 #include "sim/board/Board.h"
 #include "sim/board/RateTable.h"
 #include "tests/core/support/CaseName.h"

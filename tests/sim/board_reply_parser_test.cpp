@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "link/CommandCodes.h"
+#include "ground/CommandCodes.h"
 #include "sim/board/ReplyParser.h"
 #include "tests/core/support/CaseName.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "link/CommandCodes.h"
+#include "ground/CommandCodes.h"
 #include "sim/board/Band.h"
 #include "sim/board/Board.h"
 #include "tests/core/support/CaseName.h"

@@ -7,7 +7,7 @@
 #include <numbers>
 #include <random>
 
-#include "link/CommandCodes.h"
+#include "ground/CommandCodes.h"
 #include "sim/board/Board.h"
 #include "sim/board/SpectrumAnalyzer.h"
 #include "tests/core/support/CaseName.h"

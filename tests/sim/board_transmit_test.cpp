@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <span>
 
-#include "link/CommandCodes.h"
+#include "ground/CommandCodes.h"
 #include "sim/board/Board.h"
 #include "tests/sim/board_support/ScriptedTerminal.h"
 #include "tests/sim/board_support/Tone.h"

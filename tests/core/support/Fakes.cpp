@@ -1,6 +1,6 @@
 #include "tests/core/support/Fakes.h"
 
-#include "app/LineRaster.h"
+#include "ground/LineRaster.h"
 
 #include <algorithm>
 #include <cstdio>

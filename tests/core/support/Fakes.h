@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Context.h"
+#include "ground/Context.h"
 
 namespace varda::test {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TerminalState.h"
+#include "ground/TerminalState.h"
 #include "link/StreamDecoder.h"
 #include "sim/board/Board.h"
 
@@ -71,13 +71,8 @@ public:
     }
     void showIdentification(std::uint8_t b) override { identifications.push_back(b); }
     void drawNeedle(std::uint8_t sample) override { phases.push_back(sample); }
-    void drawSpectrumFrame() override {
-        std::array<std::uint8_t, kSpectrumBins> levels{};
-        for (int i = 0; i < kSpectrumBins; ++i) {
-            levels[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(m_state.spectrum(i, m_state.spectrumWriteBank) / 2);
-        }
-        spectra.push_back(levels);
-    }
+    void storeSpectrumLevel(int bin, std::uint8_t level) override { m_levels[static_cast<std::size_t>(bin)] = level; }
+    void drawSpectrumFrame() override { spectra.push_back(m_levels); }
 
     std::string text;
     std::vector<StatusFrame> statuses;
@@ -97,6 +92,7 @@ private:
     StreamDecoder m_decoder;
     std::deque<std::vector<std::uint8_t>> m_commandReplies;
     std::deque<std::vector<std::uint8_t>> m_txReplies;
+    std::array<std::uint8_t, kSpectrumBins> m_levels{};
 };
 
 // A board with no stations, for exact checks; noise only.

@@ -6,11 +6,12 @@
 #include <array>
 #include <cstdint>
 
+#include "ground/LineProtocol.h"
+
 namespace varda {
 
 inline constexpr std::int32_t kRingSize = 10000;         // positions 1 .. 10000
 inline constexpr std::int32_t kRingCapacity = kRingSize - 1;  // equal positions read as empty
-inline constexpr std::int32_t kSpectrumBins = 512;
 inline constexpr int kMemoryCount = 6;
 
 struct SpectrumEntry {

@@ -1,4 +1,4 @@
-#include "app/TextFile.h"
+#include "ground/TextFile.h"
 
 #include <algorithm>
 

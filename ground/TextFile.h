@@ -1,12 +1,21 @@
 #pragma once
-// A cursor over a text file read whole, following the run time's text-file rules shared by the
-// settings file and the coefficient files: a character 26 (Ctrl-Z) ends the file; CR, CR LF and a lone
-// LF each end one line (files written on Linux read the same as files written with CR LF).
+// "The run time": the terminal was first written for a language run time whose text-file input the
+// settings file and the coefficient files still follow, and whose two input/output error texts the
+// operator sees in the error box. This file is the one place for both.
+//
+// TextFile is a cursor over a text file read whole, following the run time's text-file rules: a
+// character 26 (Ctrl-Z) ends the file; CR, CR LF and a lone LF each end one line (files written on
+// Linux read the same as files written with CR LF).
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varda {
+
+// The run time's texts for a file that cannot be opened and for a malformed number.
+inline constexpr std::string_view kFileNotFound = "File not found";
+inline constexpr std::string_view kInvalidNumericInput = "Invalid numeric input";
 
 class TextFile {
 public:

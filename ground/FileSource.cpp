@@ -1,4 +1,4 @@
-#include "app/FileSource.h"
+#include "ground/FileSource.h"
 
 #include <fstream>
 #include <iterator>

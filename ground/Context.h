@@ -1,11 +1,11 @@
 #pragma once
 // What every subsystem of the terminal works with: the shared state and the four ways out to the
 // world (window, serial line, pauses, files).
-#include "app/FileSource.h"
-#include "app/Form.h"
-#include "app/TerminalState.h"
-#include "link/Pauser.h"
-#include "link/SerialLink.h"
+#include "ground/FileSource.h"
+#include "ground/Form.h"
+#include "ground/Pauser.h"
+#include "ground/SerialLink.h"
+#include "ground/TerminalState.h"
 
 namespace varda {
 

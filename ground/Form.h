@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/Canvas.h"
+#include "ground/Canvas.h"
 
 namespace varda {
 
