@@ -74,7 +74,7 @@ void CommPortDriver::readAvailable() {
     while (m_serial.isOpen() && m_serial.bytesAvailable() > 0) {
         const qint64 n = m_serial.read(buffer.data(), kMaxRead);
         if (n <= 0) break;
-        if (onReceiveData) onReceiveData(reinterpret_cast<const std::uint8_t*>(buffer.data()), static_cast<int>(n));
+        emit dataReceived(reinterpret_cast<const std::uint8_t*>(buffer.data()), static_cast<int>(n));
     }
     m_inReceive = false;
 }
@@ -86,7 +86,7 @@ void CommPortDriver::handleError(QSerialPort::SerialPortError error) {
                        error == QSerialPort::WriteError;
     if (!fatal || !m_serial.isOpen()) return;
     m_serial.close();
-    if (onPortLost) onPortLost();
+    emit portLost();
 }
 
 }  // namespace varda

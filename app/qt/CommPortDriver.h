@@ -3,12 +3,13 @@
 // It raises one receive event per read (at most 2048 bytes, in arrival order) as soon as bytes arrive,
 // sends one byte at a time and waits until it has been written (at most 4000 ms). A device that goes
 // away is closed on the first read or resource error and reported once through `portLost`.
+// `connectPort` (PortWiring.h) connects these signals to the window's handlers.
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
 
 #include <array>
-#include <functional>
+#include <cstdint>
 
 #include "ground/SerialLink.h"
 
@@ -35,10 +36,11 @@ public:
     // The native handle, for waiting until written bytes have left the port; -1 while closed.
     qintptr nativeHandle() const;
 
-    // Receive event: the bytes of one read, valid during the call.
-    std::function<void(const std::uint8_t* data, int size)> onReceiveData;
+signals:
+    // Receive event: the bytes of one read, valid during the call (connect directly).
+    void dataReceived(const std::uint8_t* data, int size);
     // The open device went away; the port is already closed.
-    std::function<void()> onPortLost;
+    void portLost();
 
 private:
     void readAvailable();

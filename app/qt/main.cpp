@@ -10,6 +10,7 @@
 
 #include "app/Terminal.h"
 #include "app/qt/CommPortDriver.h"
+#include "app/qt/PortWiring.h"
 #include "app/qt/Snapshot.h"
 #include "app/qt/TForm1.h"
 #include "app/qt/TimedPauser.h"
@@ -115,10 +116,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<varda::Snapshot> snapshot;
     if (!options.snapshot.isEmpty()) snapshot = std::make_unique<varda::Snapshot>(form, form, options.snapshot);
 
-    port.onReceiveData = [&form](const std::uint8_t* data, int size) {
-        form.dispatch([&form, data, size] { form.terminal().CommPortDriver1ReceiveData(data, size); });
-    };
-    port.onPortLost = [&form] { form.dispatch([&form] { form.terminal().portLost(); }); };
+    varda::connectPort(port, form);
 
     // The start-up sequence shows the window when it ends, after its paced waits on the 100 ms tick.
     form.dispatch([&form] { form.terminal().FormCreate(); });

@@ -18,6 +18,7 @@
 
 #include "app/Terminal.h"
 #include "app/qt/CommPortDriver.h"
+#include "app/qt/PortWiring.h"
 #include "app/qt/TForm1.h"
 #include "app/qt/TimedPauser.h"
 #include "ground/FileSource.h"
@@ -41,10 +42,7 @@ struct Station {
         port.mapPort(2, device);
         window = std::make_unique<varda::TForm1>(port, pauser, files);
         window->setSkipStartupMessages(true);
-        port.onReceiveData = [this](const std::uint8_t* data, int size) {
-            window->dispatch([&] { window->terminal().CommPortDriver1ReceiveData(data, size); });
-        };
-        port.onPortLost = [this] { window->terminal().portLost(); };
+        varda::connectPort(port, *window);
     }
     varda::TerminalState& state() { return window->terminal().state(); }
     QString output() const { return window->findChild<QPlainTextEdit*>(QStringLiteral("OUTPUT"))->toPlainText(); }

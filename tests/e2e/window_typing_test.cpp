@@ -12,6 +12,7 @@
 
 #include "app/Terminal.h"
 #include "app/qt/CommPortDriver.h"
+#include "app/qt/PortWiring.h"
 #include "app/qt/TForm1.h"
 #include "app/qt/TimedPauser.h"
 #include "ground/FileSource.h"
@@ -58,9 +59,7 @@ private slots:
         varda::WorkingDirectoryFiles files;
         varda::TForm1 window(port, pauser, files);
         window.setSkipStartupMessages(true);
-        port.onReceiveData = [&](const std::uint8_t* data, int size) {
-            window.dispatch([&] { window.terminal().CommPortDriver1ReceiveData(data, size); });
-        };
+        varda::connectPort(port, window);
         window.terminal().FormCreate();
         QTRY_VERIFY_WITH_TIMEOUT(window.windowShown(), 10000);
         QCOMPARE(QString::fromStdString(window.panelText(8)), QStringLiteral("unknown device connected"));
