@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTest>
 #include <QToolButton>
 
@@ -36,13 +37,14 @@ struct Station {
     varda::CommPortDriver port;
     varda::TimedPauser pauser{port};
     varda::WorkingDirectoryFiles files;
+    QSettings settings{QStringLiteral("ports.conf"), QSettings::IniFormat};
     std::unique_ptr<varda::TForm1> window;
 
     explicit Station(const QString& device) {
         port.mapPort(2, device);
         window = std::make_unique<varda::TForm1>(port, pauser, files);
         window->setSkipStartupMessages(true);
-        varda::connectPort(port, *window);
+        varda::connectPort(port, *window, settings);
     }
     varda::TerminalState& state() { return window->terminal().state(); }
     QString output() const { return window->findChild<QPlainTextEdit*>(QStringLiteral("OUTPUT"))->toPlainText(); }

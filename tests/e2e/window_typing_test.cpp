@@ -3,6 +3,7 @@
 // status bar shows what the board's frames say.
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
@@ -59,7 +60,8 @@ private slots:
         varda::WorkingDirectoryFiles files;
         varda::TForm1 window(port, pauser, files);
         window.setSkipStartupMessages(true);
-        varda::connectPort(port, window);
+        QSettings settings(QStringLiteral("ports.conf"), QSettings::IniFormat);
+        varda::connectPort(port, window, settings);
         window.terminal().FormCreate();
         QTRY_VERIFY_WITH_TIMEOUT(window.windowShown(), 10000);
         QCOMPARE(QString::fromStdString(window.panelText(8)), QStringLiteral("unknown device connected"));
