@@ -1,6 +1,5 @@
 #include "app/qt/DeviceList.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -9,6 +8,31 @@
 #include <algorithm>
 
 namespace varda {
+
+namespace {
+
+// Numbers inside names compare by value: ttyS2 before ttyS10.
+bool naturalLess(const QString& a, const QString& b) {
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype iEnd = i, jEnd = j;
+            while (iEnd < a.size() && a[iEnd].isDigit()) ++iEnd;
+            while (jEnd < b.size() && b[jEnd].isDigit()) ++jEnd;
+            const qulonglong x = a.mid(i, iEnd - i).toULongLong(), y = b.mid(j, jEnd - j).toULongLong();
+            if (x != y) return x < y;
+            i = iEnd;
+            j = jEnd;
+        } else {
+            if (a[i] != b[j]) return a[i] < b[j];
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+
+}  // namespace
 
 std::vector<PresentDevice> presentDevices() {
     std::vector<PresentDevice> devices;
@@ -30,12 +54,10 @@ std::vector<PresentDevice> withStableNames(std::vector<PresentDevice> devices, c
         const QString target = QFileInfo(device.systemLocation).canonicalFilePath();
         device.path = stableName.value(target, device.systemLocation);
     }
-    QCollator natural;
-    natural.setNumericMode(true);  // ttyS2 before ttyS10
-    std::stable_sort(devices.begin(), devices.end(), [&](const PresentDevice& a, const PresentDevice& b) {
+    std::stable_sort(devices.begin(), devices.end(), [](const PresentDevice& a, const PresentDevice& b) {
         const bool aStable = a.path != a.systemLocation, bStable = b.path != b.systemLocation;
         if (aStable != bStable) return aStable;
-        return natural.compare(a.path, b.path) < 0;
+        return naturalLess(a.path, b.path);
     });
     return devices;
 }

@@ -85,7 +85,8 @@ QString portAdvice(const PortStatus& s) {
     }
     switch (s.state) {
     case PortStatus::State::Open:
-        return s.detail.isEmpty() ? QStringLiteral("%1 is open.").arg(d) : QStringLiteral("%1 is open (%2).").arg(d, s.detail);
+        if (s.detail.isEmpty()) return QStringLiteral("%1 is open.").arg(d);
+        return QStringLiteral("%1 is open (%2).").arg(d, s.detail);
     case PortStatus::State::Connecting:
         return QStringLiteral("Connecting to %1 port %2...").arg(host, port);
     case PortStatus::State::Closed:
@@ -114,7 +115,8 @@ QString portProblemsHelp() {
         "When the port does not open, or goes away, panel 8 of the status bar says \"DSP not connected\"; its\n"
         "tool tip, and the dialog of Comport > Serial device..., say why and what to do:\n");
     for (const Case& c : cases) {
-        out += QStringLiteral("  %1:\n").arg(QLatin1String(c.label)) + wrapped(portAdvice(c.status), 92, QStringLiteral("      "));
+        out += QStringLiteral("  %1:\n").arg(QLatin1String(c.label));
+        out += wrapped(portAdvice(c.status), 92, QStringLiteral("      "));
     }
     return out;
 }
