@@ -37,6 +37,7 @@ expected="./usr/bin/varda
 ./usr/share/doc/varda/changelog.gz
 ./usr/share/doc/varda/copyright
 ./usr/share/icons/hicolor/scalable/apps/org.varda.terminal.svg
+./usr/share/lintian/overrides/varda
 ./usr/share/man/man1/varda-sim.1.gz
 ./usr/share/man/man1/varda-station.1.gz
 ./usr/share/man/man1/varda.1.gz
@@ -57,8 +58,14 @@ done
 [ "$(wc -l <"$root/usr/share/varda/dez31.inc")" -eq 65 ] || fail "dez31.inc does not hold 65 taps"
 
 echo "-- metadata"
-desktop-file-validate "$root/usr/share/applications/org.varda.terminal.desktop"
-appstreamcli validate --no-net "$root/usr/share/metainfo/org.varda.terminal.metainfo.xml"
+desktop=$root/usr/share/applications/org.varda.terminal.desktop
+desktop-file-validate "$desktop"
+appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/org.varda.terminal.metainfo.xml"
+# The validators check each file alone; the menu entry must also find its program and its icon.
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+[ -x "$root/usr/bin/${exec_line%% *}" ] || fail "the desktop entry starts ${exec_line%% *}, which is not installed"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+[ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "the desktop entry's icon $icon is not installed"
 for page in varda varda-sim varda-station; do
     # man warns on stderr about anything it cannot lay out; a page must read cleanly.
     warnings=$(cd "$root/usr/share/man" && LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \

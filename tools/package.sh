@@ -10,7 +10,10 @@ build=build-pkg
 tools/install-deps.sh
 
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+# Given on the command line so that a build directory configured before takes them too; CMake reads
+# no CPPFLAGS, where the fortified functions are asked for.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
   -DVARDA_WITH_TESTS=OFF -DVARDA_WITH_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
 rm -f "$build"/varda_*.deb
