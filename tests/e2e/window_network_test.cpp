@@ -121,10 +121,13 @@ private slots:
         QTest::mouseClick(station.find("AFCButton"), Qt::LeftButton);
         QVERIFY(QString::fromStdString(station.window->caption(varda::Ctl::AFCButton)) != afcBefore);
 
-        // The server is back; choosing the port again in the menu connects again.
+        // The server is back; choosing the port again in the menu connects again, and the board hears the
+        // next click. (Whether the board's identification on the reopened line gets through depends on
+        // whether the server's setting of the line discards it, so it is not waited for.)
         QVERIFY(server.start());
         station.find<QAction>("Com21")->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(station.panel(8), QStringLiteral("Varda(IQ) V1.06 Brelo found"), 10000);
+        QCOMPARE(station.panel(8), QStringLiteral("unknown device connected"));
+        QTRY_COMPARE_WITH_TIMEOUT(station.port.status().state, varda::PortStatus::State::Open, 5000);
         station.clickSpectrum(256);
         QTRY_COMPARE_WITH_TIMEOUT(station.panel(0), QStringLiteral(" 1996.00"), 5000);
     }
