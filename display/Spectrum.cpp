@@ -156,10 +156,12 @@ void Spectrum::WideButtonClick() { selectView(true, cmdSpecWide); }
 void Spectrum::NarrowButtonClick() { selectView(false, cmdSpecNarrow); }
 
 void Spectrum::OFFButtonClick() {
-    m_ctx.state.pendingCommand = cmdSpecOff;
-    m_ctx.state.spectrumAverage = false;
-    // The caption follows, so it never claims averaging that is off.
-    m_ctx.form.setCaption(Ctl::AVG, "AVG OFF");
+    TerminalState& s = m_ctx.state;
+    s.pendingCommand = cmdSpecOff;
+    // The caption follows, so it never claims averaging that is off; it is rewritten only then, and
+    // as AVG itself writes it, so the button keeps its accelerator (the start-up runs this too).
+    if (s.spectrumAverage) m_ctx.form.setCaption(Ctl::AVG, "A&VG OFF");
+    s.spectrumAverage = false;
 }
 
 void Spectrum::AVGClick() {

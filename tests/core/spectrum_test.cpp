@@ -378,8 +378,10 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"WideFromNarrow", &Spectrum::WideButtonClick, false, false, 16, false, "AVG OFF", true, true, true},
         HandlerCase{"NarrowWhileAveraging", &Spectrum::NarrowButtonClick, true, true, 15, false, "AVG OFF", false,
                     true, true},
-        HandlerCase{"OffWhileAveraging", &Spectrum::OFFButtonClick, true, false, 19, false, "AVG OFF", false, false,
+        HandlerCase{"OffWhileAveraging", &Spectrum::OFFButtonClick, true, false, 19, false, "A&VG OFF", false, false,
                     false},
+        HandlerCase{"OffWithoutAveragingKeepsTheCaption", &Spectrum::OFFButtonClick, false, true, 19, false, "A&VG OFF",
+                    true, false, false},
         HandlerCase{"AverageOn", &Spectrum::AVGClick, false, true, 38, true, "A&VG ON", true, false, false},
         HandlerCase{"AverageOff", &Spectrum::AVGClick, true, true, 39, false, "A&VG OFF", true, false, false}),
     test::CaseName{});
