@@ -1,8 +1,14 @@
 #pragma once
 // The box the operator types the transmit text into. Every character it takes is reported as its
-// Windows-1252 code before the box shows it: typed keys (Enter as 13, Backspace as 8) and pasted or
-// dropped text alike, so what the box shows is what was queued. Ctrl+Z is reported as 26 and is not
-// the box's undo. A character without a Windows-1252 code is refused: neither shown nor reported.
+// Windows-1252 code before the box shows it: typed keys and pasted or dropped text alike, so what the box
+// shows is what was queued. A character without a Windows-1252 code is refused: neither shown nor
+// reported.
+//
+// Keys report the codes the operator's keyboard types: Ctrl+A .. Ctrl+Z give 1 .. 26 (Ctrl+Shift alike),
+// Ctrl+[ \ ] give 27 .. 29, Esc 27, Backspace 8, Tab 9, Enter 13 and Ctrl+Enter 10. The box acts on 8
+// (it deletes), 9 (a tab), 10 and 13 (a new line) and shows no other control code; Ctrl+Z is not the
+// box's undo. Copy, cut and paste (Ctrl+C, Ctrl+X, Ctrl+V) edit and report nothing of their own, and
+// Alt+letter is left to the window's accelerators.
 #include <QPlainTextEdit>
 
 #include <cstdint>
