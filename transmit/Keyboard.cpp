@@ -2,7 +2,7 @@
 
 #include "display/ReceivedText.h"
 #include "ground/CommandCodes.h"
-#include "transmit/TxRing.h"
+#include "ground/TxRing.h"
 
 namespace varda {
 
@@ -30,17 +30,22 @@ void Keyboard::INPUTKeyPress(std::uint8_t k) {
         return;
     }
     const std::uint8_t x = s.invertText ? reflect(k) : k;
+    TxRing ring(s);
+    // A byte that finds the ring full is dropped with a warning.
+    const auto put = [&](std::uint8_t b) {
+        if (!ring.txPut(b)) form.beep();
+    };
     // The umlaut test is made on the reflected code; the expansion's bytes are not reflected.
     if (form.tick(Ctl::Umlaute1)) {
         for (const Expansion& e : kUmlauts) {
             if (e.code == x) {
-                txPut(s, form, e.first);
-                txPut(s, form, e.second);
+                put(e.first);
+                put(e.second);
                 return;
             }
         }
     }
-    txPut(s, form, x);
+    put(x);
 }
 
 void Keyboard::TXMClick() {
@@ -52,7 +57,7 @@ void Keyboard::TXMClick() {
 void Keyboard::RXMClick() {
     TerminalState& s = m_ctx.state;
     s.pendingCommand = cmdRx;
-    s.txWritePos = s.txReadPos;  // unsent text is dropped
+    TxRing(s).dropUnsent();
     m_ctx.form.setDown(Ctl::RXSpeedButton);
 }
 

@@ -25,6 +25,7 @@ public:
     void cwcllClick();
 
 private:
+    void txPut(std::uint8_t byte);
     // A space, then the text's bytes.
     void txPutWord(std::string_view text);
 

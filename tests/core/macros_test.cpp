@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "tests/core/support/CaseName.h"
+#include "ground/TxRing.h"
 #include "tests/core/support/Fakes.h"
 #include "transmit/Macros.h"
-#include "transmit/TxRing.h"
 
 namespace varda {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 // The unsent bytes of the ring, oldest first.
 std::string queued(const TerminalState& s) {
     std::string out;
-    for (std::int32_t p = s.txReadPos; p != s.txWritePos; p = advanceRingPos(p)) {
+    for (std::int32_t p = s.txReadPos; p != s.txWritePos; p = TxRing::next(p)) {
         out.push_back(static_cast<char>(s.txRing[static_cast<std::size_t>(p)]));
     }
     return out;
@@ -93,7 +93,7 @@ TEST_P(QueueTable, QueuesAndSwitches) {
     if (c.rig) rig.files.put("rig.txt", *c.rig);
     rig.form.setText(Ctl::MYCALL, "dl1abc");
     rig.state.txReadPos = rig.state.txWritePos = kRingSize - 1;
-    for (char ch : std::string("abc")) txPut(rig.state, rig.form, static_cast<std::uint8_t>(ch));
+    for (char ch : std::string("abc")) TxRing(rig.state).txPut(static_cast<std::uint8_t>(ch));
     rig.state.pendingCommand = kWaiting;
     Macros macros(rig.ctx);
     c.action(macros);
@@ -151,7 +151,7 @@ TEST_P(CodeTable, StoresItsCode) {
     EXPECT_EQ(rig.state.pendingCommand, c.code) << c.name;
     EXPECT_EQ(rig.form.selected(Ctl::RadioButton1), c.onSelectedAfter) << c.name;
     EXPECT_EQ(rig.form.selected(Ctl::RadioButton2), !c.onSelectedAfter) << c.name;
-    EXPECT_TRUE(ringEmpty(rig.state)) << c.name;
+    EXPECT_TRUE(TxRing::empty(rig.state)) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(

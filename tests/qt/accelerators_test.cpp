@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "ground/TxRing.h"
 #include "tests/qt/support/TestWindow.h"
 
 using namespace varda;
@@ -42,7 +43,7 @@ QString AcceleratorsTest::effect() const {
     if (QWidget* popup = QApplication::activePopupWidget()) return QStringLiteral("menu ") + popup->objectName();
     const TerminalState& s = m_window->form.terminal().state();
     QString out = QStringLiteral("code %1").arg(s.pendingCommand);
-    if (!ringEmpty(s)) out += QStringLiteral(", %1 queued").arg(unsentCount(s));
+    if (!TxRing::empty(s)) out += QStringLiteral(", %1 queued").arg(TxRing::unsentCount(s));
     return out;
 }
 
