@@ -32,8 +32,12 @@ Ctl callField(int field) { return kCallFields[static_cast<std::size_t>(field - 1
 }  // namespace
 
 void Macros::txPut(std::uint8_t byte) {
-    // A byte that finds the ring full is dropped with a warning.
-    if (!TxRing(m_ctx.state).txPut(byte)) m_ctx.form.beep();
+    if (!TxRing(m_ctx.state).txPut(byte)) m_ringFull = true;
+}
+
+void Macros::warnIfRingFull() {
+    if (m_ringFull) m_ctx.form.beep();
+    m_ringFull = false;
 }
 
 void Macros::txPutWord(std::string_view text) {
@@ -55,6 +59,7 @@ void Macros::CQButtonClick() {
     TxRing(s).dropUnsent();
     m_ctx.form.setDown(Ctl::TXSpeedButton);
     for (std::uint8_t b : *bytes) txPut(b);
+    warnIfRingFull();
     s.rxAfterCq = true;
 }
 
@@ -67,6 +72,7 @@ void Macros::RigButtonClick() {
     }
     txPut(kCarriageReturn);
     for (std::uint8_t b : *bytes) txPut(b);
+    warnIfRingFull();
 }
 
 void Macros::overClick(int field) {
@@ -80,6 +86,7 @@ void Macros::overClick(int field) {
     txPutWord("de");
     txPutWord(form.text(Ctl::MYCALL));
     txPutWord("k");
+    warnIfRingFull();
     m_ctx.state.rxAfterOver = true;
 }
 
@@ -88,6 +95,7 @@ void Macros::Button5Click() {
     txPutWord("QRZ de");
     txPutWord(m_ctx.form.text(Ctl::MYCALL));
     txPutWord("pse k");
+    warnIfRingFull();
     m_ctx.form.setDown(Ctl::TXSpeedButton);
     m_ctx.state.pendingCommand = cmdTx;
     m_ctx.state.rxAfterOver = true;

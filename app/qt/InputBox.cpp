@@ -1,5 +1,6 @@
 #include "app/qt/InputBox.h"
 
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -81,7 +82,7 @@ bool InputBox::event(QEvent* event) {
 
 void InputBox::keyPressEvent(QKeyEvent* event) {
     if (const std::uint8_t code = controlCode(event); code != 0) {
-        emit keyCode(code);
+        take(code);
         event->accept();
         if (const int key = editingKey(code); key != 0) {
             QKeyEvent edit(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(key == Qt::Key_Return ? kEnter : code)));
@@ -95,7 +96,7 @@ void InputBox::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         }
-        for (const char code : *codes) emit keyCode(static_cast<std::uint8_t>(code));
+        for (const char code : *codes) take(static_cast<std::uint8_t>(code));
     } else if (!event->text().isEmpty() && event->text().at(0).isPrint() && !isCtrlChord(event)) {
         // Alt+letter: the window's accelerator, or nothing.
         event->ignore();
@@ -114,35 +115,48 @@ void InputBox::inputMethodEvent(QInputMethodEvent* event) {
             QPlainTextEdit::inputMethodEvent(&withoutCommit);
             return;
         }
-        for (const char code : *codes) emit keyCode(static_cast<std::uint8_t>(code));
+        for (const char code : *codes) take(static_cast<std::uint8_t>(code));
     }
     QPlainTextEdit::inputMethodEvent(event);
 }
 
 void InputBox::insertFromMimeData(const QMimeData* source) {
     if (!source || !source->hasText()) return;
+    if (m_movingWithin) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
     const QString text = source->text();
     // Each line end becomes one Enter; tabs are kept; other control characters and characters without a
-    // code are left out of both the queue and the box, so the two stay alike.
+    // code are left out of both the queue and the box, so the two stay alike. The text ends where the
+    // ring refuses a code: the operator sees what was queued.
     QString shown;
     shown.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
             if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-            emit keyCode(kEnter);
+            if (!take(kEnter)) break;
             shown += u'\n';
             continue;
         }
         if (c != u'\t' && !c.isPrint()) continue;
         const auto code = windows1252::toCode(c);
         if (!code) continue;
-        emit keyCode(*code);
+        if (!take(*code)) break;
         shown += c;
     }
     QMimeData filtered;
     filtered.setText(shown);
     QPlainTextEdit::insertFromMimeData(&filtered);
+}
+
+void InputBox::dropEvent(QDropEvent* event) {
+    // The box starts its drags from its viewport; a move within the box only rearranges what it shows.
+    const QObject* from = event->source();
+    m_movingWithin = (from == this || from == viewport()) && event->dropAction() == Qt::MoveAction;
+    QPlainTextEdit::dropEvent(event);
+    m_movingWithin = false;
 }
 
 }  // namespace varda

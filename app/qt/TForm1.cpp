@@ -154,8 +154,12 @@ void TForm1::connectEvents() {
     connect(m_ui->Spektrum, &ImageView::released, this,
             [this](QPoint p) { dispatch([this, p] { m_terminal->setfreq(p.x()); }); });
 
-    connect(m_ui->INPUT, &InputBox::keyCode, this,
-            [this](std::uint8_t code) { dispatch([this, code] { m_terminal->INPUTKeyPress(code); }); });
+    // The box asks for each code whether the ring took it, so a paste stops where the ring is full.
+    m_ui->INPUT->setCodeTaker([this](std::uint8_t code) {
+        bool taken = false;
+        dispatch([this, code, &taken] { taken = m_terminal->INPUTKeyPress(code); });
+        return taken;
+    });
 }
 
 void TForm1::connectMenu() {

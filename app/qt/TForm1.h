@@ -78,6 +78,10 @@ public:
     using QMainWindow::setVisible;
     using QMainWindow::setFocus;
 
+signals:
+    // The warning sound was given (one per operator action that found the transmit ring full).
+    void beeped();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -234,7 +234,10 @@ void TForm1::setFocus(Ctl ctl) {
     if (QWidget* w = widget(ctl)) w->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::beep() { QApplication::beep(); }
+void TForm1::beep() {
+    QApplication::beep();
+    emit beeped();
+}
 
 void TForm1::showModalMessage(std::string_view title, std::string_view text) {
     if (m_skipStartupMessages && !m_windowShown) return;

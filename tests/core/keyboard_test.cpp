@@ -99,6 +99,44 @@ TEST(Keyboard, TogglingLaterDoesNotChangeQueuedBytes) {
     EXPECT_EQ(queued(rig.state), (std::vector<std::uint8_t>{'o', 'e'}));
 }
 
+// ---- A full ring -------------------------------------------------------------------------------
+
+struct FullCase {
+    std::string name;
+    std::int32_t room;
+    std::uint8_t key;
+    bool taken;
+    std::vector<std::uint8_t> stored;
+};
+
+std::ostream& operator<<(std::ostream& os, const FullCase& c) { return os << c.name; }
+
+class FullRingTable : public ::testing::TestWithParam<FullCase> {};
+
+// A key goes whole or not at all, and a refused key warns once.
+TEST_P(FullRingTable, RefusesTheKeyWithOneWarning) {
+    const FullCase& c = GetParam();
+    test::Rig rig;
+    rig.form.setTick(Ctl::Umlaute1, true);
+    rig.state.txWritePos = 1 + kRingCapacity - c.room;
+    Keyboard keyboard(rig.ctx);
+    EXPECT_EQ(keyboard.INPUTKeyPress(c.key), c.taken) << c.name;
+    EXPECT_EQ(rig.form.beeps, c.taken ? 0 : 1) << c.name;
+    std::vector<std::uint8_t> stored;
+    for (std::int32_t p = 1 + kRingCapacity - c.room; p != rig.state.txWritePos; p = TxRing::next(p)) {
+        stored.push_back(rig.state.txRing[static_cast<std::size_t>(p)]);
+    }
+    EXPECT_EQ(stored, c.stored) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FullRingTable,
+                         ::testing::Values(FullCase{"LastPlace", 1, 'a', true, {'a'}},
+                                           FullCase{"Full", 0, 'a', false, {}},
+                                           FullCase{"UmlautNeedsTwoPlaces", 1, 228, false, {}},
+                                           FullCase{"UmlautInTheLastTwo", 2, 228, true, {'a', 'e'}},
+                                           FullCase{"CtrlZStillSwitches", 0, 26, true, {}}),
+                         test::CaseName{});
+
 TEST(Keyboard, Umlaute1ClickInvertsTheTick) {
     test::Rig rig;
     rig.form.setTick(Ctl::Umlaute1, true);

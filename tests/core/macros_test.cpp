@@ -130,6 +130,52 @@ INSTANTIATE_TEST_SUITE_P(
         QueueCase{"QrzAppendsAndSwitches", qrz, {}, {}, "abc QRZ de dl1abc pse k", 1, true, false, true, ""}),
     test::CaseName{});
 
+// However many bytes a click finds no room for, the operator hears one warning, and what fits is queued.
+struct FullCase {
+    std::string name;
+    std::function<void(Macros&)> action;
+    std::int32_t room;
+    std::size_t cqBytes;
+    std::int32_t unsentAfter;
+};
+
+std::ostream& operator<<(std::ostream& os, const FullCase& c) { return os << c.name; }
+
+class FullRingTable : public ::testing::TestWithParam<FullCase> {};
+
+TEST_P(FullRingTable, WarnsOncePerClick) {
+    const FullCase& c = GetParam();
+    test::Rig rig;
+    rig.files.put("cq.txt", std::string(c.cqBytes, 'c'));
+    rig.files.put("rig.txt", "TRX 5 W");
+    rig.form.setText(Ctl::MYCALL, "dl1abc");
+    rig.state.txWritePos = 1 + kRingCapacity - c.room;
+    Macros macros(rig.ctx);
+    c.action(macros);
+    EXPECT_EQ(TxRing::unsentCount(rig.state), c.unsentAfter) << c.name;
+    EXPECT_EQ(rig.form.beeps, 1) << c.name;
+    c.action(macros);
+    EXPECT_EQ(rig.form.beeps, 2) << c.name << ": the next click warns again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, FullRingTable,
+    ::testing::Values(FullCase{"CqOfAMegabyte", cq, 5, 1 << 20, kRingCapacity},
+                      FullCase{"CqLongerThanTheRing", cq, kRingCapacity, kRingSize, kRingCapacity},
+                      FullCase{"RigIntoTheLastThree", rigText, 3, 0, kRingCapacity},
+                      FullCase{"QrzIntoAFullRing", qrz, 0, 0, kRingCapacity},
+                      FullCase{"OverIntoTheLastPlace", [](Macros& m) { m.overClick(1); }, 1, 0, kRingCapacity}),
+    test::CaseName{});
+
+TEST(Macros, AClickThatFitsDoesNotWarn) {
+    test::Rig rig;
+    rig.files.put("cq.txt", std::string(kRingCapacity, 'c'));
+    Macros macros(rig.ctx);
+    macros.CQButtonClick();
+    EXPECT_EQ(TxRing::unsentCount(rig.state), kRingCapacity);
+    EXPECT_EQ(rig.form.beeps, 0);
+}
+
 struct CodeCase {
     std::string name;
     std::function<void(Macros&)> action;

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QScrollBar>
-#include <QSignalSpy>
+#include <QMimeData>
 #include <QTest>
 
 #include <memory>
@@ -34,10 +34,30 @@ private slots:
 
 namespace {
 
-Codes reported(const QSignalSpy& spy) {
+// Takes the codes a box hands on, as the transmit ring would: `room` of them, or all when negative.
+struct Ring {
+    explicit Ring(InputBox& box, int roomLeft = -1) : room(roomLeft) {
+        box.setCodeTaker([this](std::uint8_t code) {
+            if (room == 0) return false;
+            if (room > 0) --room;
+            codes << code;
+            return true;
+        });
+    }
     Codes codes;
-    for (const QList<QVariant>& call : spy) codes << call.at(0).value<std::uint8_t>();
-    return codes;
+    int room;
+};
+
+// Drops text from elsewhere on the box, as the platform delivers a drag that ends there.
+void dropText(InputBox& box, const QString& text) {
+    QMimeData data;
+    data.setText(text);
+    QWidget* target = box.viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
 }
 
 // Types each character as a key press carrying that text, as a keyboard layout would deliver it.
@@ -97,7 +117,7 @@ void TextBoxesTest::typing() {
     // The box on its own keeps Qt's undo and redo, so Ctrl+Z and Ctrl+Shift+Z show whether the box takes
     // them first.
     InputBox box;
-    QSignalSpy spy(&box, &InputBox::keyCode);
+    Ring ring(box);
     typeText(&box, typed);
     if (key != 0) {
         const auto k = Qt::Key(key & ~int(Qt::KeyboardModifierMask));
@@ -108,7 +128,7 @@ void TextBoxesTest::typing() {
             QTest::sendKeyEvent(QTest::Click, &box, k, keyText, modifiers);
         }
     }
-    QCOMPARE(reported(spy), codes);
+    QCOMPARE(ring.codes, codes);
     QCOMPARE(box.toPlainText(), shown);
 }
 
@@ -116,7 +136,7 @@ void TextBoxesTest::clipboardChords() {
     // Copy, cut and paste stay editing commands and queue no code of their own; what a paste inserts is
     // queued as typed text.
     InputBox box;
-    QSignalSpy spy(&box, &InputBox::keyCode);
+    Ring ring(box);
     typeText(&box, QStringLiteral("ab"));
     QTextCursor mark = box.textCursor();
     mark.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor);
@@ -128,33 +148,46 @@ void TextBoxesTest::clipboardChords() {
     QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(box.toPlainText(), QStringLiteral("abb"));
-    QCOMPARE(reported(spy), (Codes{97, 98, 98, 98}));
+    QCOMPARE(ring.codes, (Codes{97, 98, 98, 98}));
 }
 
 void TextBoxesTest::pasting_data() {
-    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<bool>("drop");  // dropped on the box rather than pasted with Ctrl+V
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("room");  // codes the ring takes; -1 for all
     QTest::addColumn<Codes>("codes");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("words") << "CQ de" << Codes{67, 81, 32, 100, 101} << "CQ de";
-    QTest::newRow("CR LF, LF and CR end lines") << "a\r\nb\nc\rd" << Codes{97, 13, 98, 13, 99, 13, 100} << "a\nb\nc\nd";
-    QTest::newRow("tab kept") << "a\tb" << Codes{97, 9, 98} << "a\tb";
-    QTest::newRow("Windows-1252") << QString::fromUtf8("Grüße €") << Codes{71, 114, 252, 223, 101, 32, 128}
+    QTest::newRow("words") << false << "CQ de" << -1 << Codes{67, 81, 32, 100, 101} << "CQ de";
+    QTest::newRow("CR LF, LF and CR end lines") << false << "a\r\nb\nc\rd" << -1 << Codes{97, 13, 98, 13, 99, 13, 100}
+                                                << "a\nb\nc\nd";
+    QTest::newRow("tab kept") << false << "a\tb" << -1 << Codes{97, 9, 98} << "a\tb";
+    QTest::newRow("Windows-1252") << false << QString::fromUtf8("Grüße €") << -1 << Codes{71, 114, 252, 223, 101, 32, 128}
                                   << QString::fromUtf8("Grüße €");
-    QTest::newRow("no Windows-1252 code: left out") << QString::fromUtf8("a✓b") << Codes{97, 98} << "ab";
-    QTest::newRow("control characters left out") << QString::fromLatin1("a\x1a\x08z") << Codes{97, 122} << "az";
+    QTest::newRow("no Windows-1252 code: left out") << false << QString::fromUtf8("a✓b") << -1 << Codes{97, 98} << "ab";
+    QTest::newRow("control characters left out") << false << QString::fromLatin1("a\x1a\x08z") << -1 << Codes{97, 122} << "az";
+    QTest::newRow("more than fits: what the ring took") << false << "ab\ncd" << 3 << Codes{97, 98, 13} << "ab\n";
+    QTest::newRow("a full ring: nothing") << false << "ab" << 0 << Codes{} << "";
+    QTest::newRow("dropped text") << true << "a\nb" << -1 << Codes{97, 13, 98} << "a\nb";
+    QTest::newRow("dropped, more than fits") << true << QString::fromUtf8("äbc") << 2 << Codes{228, 98} << QString::fromUtf8("äb");
 }
 
 void TextBoxesTest::pasting() {
-    QFETCH(QString, clipboard);
+    QFETCH(bool, drop);
+    QFETCH(QString, text);
+    QFETCH(int, room);
     QFETCH(Codes, codes);
     QFETCH(QString, shown);
 
     InputBox box;
-    QSignalSpy spy(&box, &InputBox::keyCode);
-    QApplication::clipboard()->setText(clipboard);
-    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(reported(spy), codes);
+    Ring ring(box, room);
+    if (drop) {
+        dropText(box, text);
+    } else {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(ring.codes, codes);
     QCOMPARE(box.toPlainText(), shown);
 }
 
