@@ -42,7 +42,9 @@ void Spectrum::drawMemoryMarks() {
         // An empty memory (0 Hz) still shows, at the left edge.
         const int mx = columnFor(s.freqMemory[static_cast<std::size_t>(m)] * 1.024 / s.freqScale);
         verticalLine(mx);
-        c.text(mx - 3, 5, std::to_string(m));
+        // The image's fill colour is never changed from white, and its font keeps its default black: the
+        // digit's opaque cell cuts the grey line.
+        c.text(mx - 3, 5, std::to_string(m), colors::clBlack, colors::clWhite);
     }
 }
 
