@@ -132,9 +132,9 @@ void FormTest::settersRunNoHandler() {
     QVERIFY(form.selected(Ctl::OFFButton) && !form.selected(Ctl::WideButton));
     QVERIFY(form.down(Ctl::QPSKSpeedButton) && !form.down(Ctl::BPSKSpeedButton));
     QVERIFY(form.down(Ctl::RXSpeedButton));  // the other pair is left alone
-    // Beyond the range an up-down stops at its limit, as the control itself does.
+    // A position beyond the range, as a settings file may give it, is kept as set.
     form.setPosition(Ctl::NF, 300);
-    QCOMPARE(form.position(Ctl::NF), 255);
+    QCOMPARE(form.position(Ctl::NF), 300);
     form.setVisible(Ctl::MEMBOX, true);
     form.setVisible(Ctl::PSK161, true);
     QVERIFY(form.visible(Ctl::MEMBOX) && form.visible(Ctl::PSK161) && !form.visible(Ctl::PSK211));
