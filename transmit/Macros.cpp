@@ -31,8 +31,10 @@ Ctl callField(int field) { return kCallFields[static_cast<std::size_t>(field - 1
 
 }  // namespace
 
-void Macros::txPut(std::uint8_t byte) {
-    if (!TxRing(m_ctx.state).txPut(byte)) m_ringFull = true;
+bool Macros::txPut(std::uint8_t byte) {
+    if (TxRing(m_ctx.state).txPut(byte)) return true;
+    m_ringFull = true;
+    return false;
 }
 
 void Macros::warnIfRingFull() {
@@ -58,7 +60,10 @@ void Macros::CQButtonClick() {
     // A CQ replaces whatever was still queued.
     TxRing(s).dropUnsent();
     m_ctx.form.setDown(Ctl::TXSpeedButton);
-    for (std::uint8_t b : *bytes) txPut(b);
+    // Nothing drains the ring during the click: once a byte finds it full, so do the rest.
+    for (std::uint8_t b : *bytes) {
+        if (!txPut(b)) break;
+    }
     warnIfRingFull();
     s.rxAfterCq = true;
 }
@@ -71,7 +76,9 @@ void Macros::RigButtonClick() {
         return;
     }
     txPut(kCarriageReturn);
-    for (std::uint8_t b : *bytes) txPut(b);
+    for (std::uint8_t b : *bytes) {
+        if (!txPut(b)) break;
+    }
     warnIfRingFull();
 }
 

@@ -26,7 +26,8 @@ public:
     void cwcllClick();
 
 private:
-    void txPut(std::uint8_t byte);
+    // False when the ring was full.
+    bool txPut(std::uint8_t byte);
     // Ends a click that queued text: one warning if the ring refused any of it.
     void warnIfRingFull();
     // A space, then the text's bytes.
