@@ -84,11 +84,27 @@ bool isCallsign(std::string_view word) { return !basePart(word).empty(); }
 
 std::string baseCall(std::string_view word) { return upperCase(basePart(word)); }
 
-bool lineNamesCall(std::string_view line, std::string_view call) {
-    const std::string_view own = trimmed(call);
-    if (own.empty()) return false;
-    const std::string ownBase = baseCall(own);
-    const std::string ownWord = upperCase(own);
+namespace {
+
+// Recognises the words that name one station.
+class StationMatcher {
+public:
+    explicit StationMatcher(std::string_view call)
+        : m_own(trimmed(call)), m_base(baseCall(m_own)), m_word(upperCase(m_own)) {}
+    bool blank() const { return m_own.empty(); }
+    bool matches(std::string_view word) const {
+        return m_base.empty() ? upperCase(word) == m_word : baseCall(word) == m_base;
+    }
+
+private:
+    std::string_view m_own;
+    std::string m_base;
+    std::string m_word;
+};
+
+// Calls `visit` with each word of letters, digits and '/' of the line, in order, until it returns true.
+template <class Visit>
+bool anyWord(std::string_view line, Visit visit) {
     std::size_t i = 0;
     while (i < line.size()) {
         const TextSpan span = callsignWordAt(line, i);
@@ -96,11 +112,33 @@ bool lineNamesCall(std::string_view line, std::string_view call) {
             ++i;
             continue;
         }
-        const std::string_view word = line.substr(span.begin, span.end - span.begin);
-        if (ownBase.empty() ? upperCase(word) == ownWord : baseCall(word) == ownBase) return true;
+        if (visit(line.substr(span.begin, span.end - span.begin))) return true;
         i = span.end;
     }
     return false;
+}
+
+}  // namespace
+
+bool lineNamesCall(std::string_view line, std::string_view call) {
+    const StationMatcher station(call);
+    if (station.blank()) return false;
+    return anyWord(line, [&](std::string_view word) { return station.matches(word); });
+}
+
+bool lineCallsStation(std::string_view line, std::string_view call) {
+    const StationMatcher station(call);
+    if (station.blank()) return false;
+    bool signature = false;  // within "de CALL CALL ..."
+    return anyWord(line, [&](std::string_view word) {
+        if (upperCase(word) == "DE") {
+            signature = true;
+            return false;
+        }
+        const bool named = station.matches(word);
+        if (!named) signature = false;
+        return named && !signature;
+    });
 }
 
 }  // namespace varda

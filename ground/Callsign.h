@@ -35,4 +35,9 @@ std::string baseCall(std::string_view word);
 // case aside. Blank calls match nothing.
 bool lineNamesCall(std::string_view line, std::string_view call);
 
+// Whether the line calls the station `call`: names it other than in the station's own signature, the
+// call right after "de" and its repetitions there. "DL1ABC de Q9HD" and "tnx DL1ABC" call DL1ABC;
+// "CQ CQ de DL1ABC DL1ABC pse k", the station's own CQ as it comes back while it transmits, does not.
+bool lineCallsStation(std::string_view line, std::string_view call);
+
 }  // namespace varda

@@ -57,7 +57,7 @@ void OutputCalls::contentsChange(int position, int removed, int added) {
 
 void OutputCalls::markIfCalled(const QTextBlock& block) {
     const bool called =
-        lineNamesCall(windows1252::toBytesLossy(block.text()), m_form.text(Ctl::MYCALL));
+        lineCallsStation(windows1252::toBytesLossy(block.text()), m_form.text(Ctl::MYCALL));
     if (called == marked(block)) return;
     QTextBlockFormat format = block.blockFormat();
     if (called) {

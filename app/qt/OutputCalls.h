@@ -1,9 +1,9 @@
 #pragma once
 // Callsigns in the received text window OUTPUT, while the operator has them switched on: a double click
 // on a callsign takes it into the group (Shift: into call1 when the group is full), and every line that
-// names the own callsign (MYCALL) gets a tinted background, so a call to the operator shows at a
-// glance. The text and its colour stay as they are. A double click on anything else selects a word as
-// before.
+// calls the own callsign (MYCALL) gets a tinted background, so a call to the operator shows at a
+// glance; the operator's own signature ("de MYCALL", in the echo of their own CQ) does not count. The
+// text and its colour stay as they are. A double click on anything else selects a word as before.
 //
 // A line is looked at when a word in it is complete (a character that is no part of a callsign
 // arrives) and when it ends, so the cost of a received character stays a glance at that character.

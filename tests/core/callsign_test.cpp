@@ -77,33 +77,38 @@ INSTANTIATE_TEST_SUITE_P(Lines, WordUnderPointer,
                                            WordCase{"PastTheEnd", "Q9HD", 4, ""}),
                          test::CaseName{});
 
-// ---- Lines that name the own call -----------------------------------------------------------------
+// ---- Lines that name and call the own station ------------------------------------------------------
 
 struct OwnCallCase {
     std::string name;
     std::string line, myCall;
-    bool named;
+    bool named;   // the line names the station
+    bool called;  // the line calls it: names it outside its own "de" signature
 };
 std::ostream& operator<<(std::ostream& os, const OwnCallCase& c) { return os << c.name; }
 
 class OwnCall : public ::testing::TestWithParam<OwnCallCase> {};
 
-TEST_P(OwnCall, MarksTheLine) {
+TEST_P(OwnCall, NamedAndCalled) {
     const OwnCallCase& c = GetParam();
     EXPECT_EQ(lineNamesCall(c.line, c.myCall), c.named) << c.name;
+    EXPECT_EQ(lineCallsStation(c.line, c.myCall), c.called) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, OwnCall,
-    ::testing::Values(OwnCallCase{"Called", "DL1ABC de Q9HD pse k", "DL1ABC", true},
-                      OwnCallCase{"LowerCaseInText", "dl1abc de q9hd", "DL1ABC", true},
-                      OwnCallCase{"PortableInText", "DL1ABC/P de Q9HD", "DL1ABC", true},
-                      OwnCallCase{"SpacesAroundMyCall", "de DL1ABC k", " DL1ABC ", true},
-                      OwnCallCase{"NotYetSetMyCall", "MYCALL de Q9HD", "MYCALL", true},
-                      OwnCallCase{"OtherStation", "Q9HD de Q7XY", "DL1ABC", false},
-                      OwnCallCase{"InsideALongerWord", "XDL1ABC de Q9HD", "DL1ABC", false},
-                      OwnCallCase{"ALongerCall", "DL1ABCD de Q9HD", "DL1ABC", false},
-                      OwnCallCase{"BlankMyCall", "de Q9HD", "  ", false}),
+    ::testing::Values(OwnCallCase{"Called", "DL1ABC de Q9HD pse k", "DL1ABC", true, true},
+                      OwnCallCase{"LowerCaseInText", "dl1abc de q9hd", "DL1ABC", true, true},
+                      OwnCallCase{"PortableInText", "DL1ABC/P DL1ABC/P de Q9HD", "DL1ABC", true, true},
+                      OwnCallCase{"Mentioned", "tnx fer the call DL1ABC", " DL1ABC ", true, true},
+                      OwnCallCase{"NotYetSetMyCall", "MYCALL de Q9HD", "MYCALL", true, true},
+                      OwnCallCase{"OwnCqComingBack", "CQ CQ CQ de DL1ABC DL1ABC DL1ABC pse k", "DL1ABC", true, false},
+                      OwnCallCase{"OwnOverComingBack", "Q9HD de DL1ABC/P k", "DL1ABC", true, false},
+                      OwnCallCase{"CalledAfterOwnCq", "CQ DE dl1abc k DL1ABC de Q9HD", "DL1ABC", true, true},
+                      OwnCallCase{"OtherStation", "Q9HD de Q7XY", "DL1ABC", false, false},
+                      OwnCallCase{"InsideALongerWord", "XDL1ABC de Q9HD", "DL1ABC", false, false},
+                      OwnCallCase{"ALongerCall", "DL1ABCD de Q9HD", "DL1ABC", false, false},
+                      OwnCallCase{"BlankMyCall", "de Q9HD", "  ", false, false}),
     test::CaseName{});
 
 // ---- Taking a call into the group ------------------------------------------------------------------

@@ -248,20 +248,22 @@ void ExtrasTest::linesNamingMyCallAreTinted() {
     w.extras->callsignsEntry().trigger();
     w.window.form.setText(Ctl::MYCALL, "DL1ABC");
     QVERIFY(w.window.showActive());
-    w.receive(bytes("CQ de Q9HD\rDL1ABC de Q9HD pse k\rde dl1abc/p"));
+    // A CQ heard, a call, the operator's own CQ as it comes back while they transmit, a call begun.
+    w.receive(bytes("CQ de Q9HD\rDL1ABC de Q9HD pse k\rCQ de DL1ABC DL1ABC k\rtnx dl1abc/p"));
 
     OutputBox& box = output(w);
     auto block = [&](int n) { return box.document()->findBlockByNumber(n); };
     QVERIFY(!OutputCalls::marked(block(0)));
     QVERIFY(OutputCalls::marked(block(1)));
-    QVERIFY2(!OutputCalls::marked(block(2)), "the last word is not complete yet");
-    w.receive(bytes(" k"));
-    QVERIFY(OutputCalls::marked(block(2)));
-    w.receive(bytes("\b\b\b\b\b\b\b\b\b\b\b"));  // back to "de": no call left on the line
     QVERIFY(!OutputCalls::marked(block(2)));
+    QVERIFY2(!OutputCalls::marked(block(3)), "the last word is not complete yet");
+    w.receive(bytes(" k"));
+    QVERIFY(OutputCalls::marked(block(3)));
+    w.receive(bytes("\b\b\b\b\b\b\b\b\b\b\b"));  // back to "tnx": no call left on the line
+    QVERIFY(!OutputCalls::marked(block(3)));
 
     // A tint behind the line; the text and its colour as they were.
-    QCOMPARE(box.toPlainText(), QStringLiteral("CQ de Q9HD\nDL1ABC de Q9HD pse k\nde"));
+    QCOMPARE(box.toPlainText(), QStringLiteral("CQ de Q9HD\nDL1ABC de Q9HD pse k\nCQ de DL1ABC DL1ABC k\ntnx"));
     auto formatOf = [&](int n) {
         QTextCursor c(block(n));
         c.movePosition(QTextCursor::NextCharacter);
@@ -276,7 +278,7 @@ void ExtrasTest::linesNamingMyCallAreTinted() {
     // Switched off, new lines are left as they are.
     w.extras->callsignsEntry().trigger();
     w.receive(bytes("\rDL1ABC de Q7XY\r"));
-    QVERIFY(!OutputCalls::marked(block(3)));
+    QVERIFY(!OutputCalls::marked(block(4)));
 }
 
 QTEST_MAIN(ExtrasTest)
