@@ -15,13 +15,21 @@ command -v xdotool >/dev/null || { echo "screenshots: needs xdotool (apt-get ins
 [ -n "${DISPLAY:-}" ] || { echo "screenshots: no display; run it under xvfb-run (see the top of this file)" >&2; exit 1; }
 
 work=$(mktemp -d)
-trap 'kill "$run_pid" 2>/dev/null; wait "$run_pid" 2>/dev/null; rm -rf "$work"' EXIT
+run_pid=
+stop() {
+  if [ -n "$run_pid" ] && kill -0 "$run_pid" 2>/dev/null; then
+    kill "$run_pid" 2>/dev/null || true
+    wait "$run_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap stop EXIT
 mkdir -p "$work/config/varda" "$work/data"
 printf '[extras]\nwaterfall=true\ncallsigns=true\nlog=true\n' >"$work/config/varda/varda.conf"
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 
-# A band of six stations; the seed makes it the same band every time.
-"$root/tools/run-with-sim.sh" "$build" "$work/run" -- --stations 6 --seed 5 >"$work/run.log" 2>&1 &
+# A busy band; the seed makes it the same band every time.
+"$root/tools/run-with-sim.sh" "$build" "$work/run" -- --stations 12 --seed 5 >"$work/run.log" 2>&1 &
 run_pid=$!
 
 window() {  # the id of the window whose title matches
