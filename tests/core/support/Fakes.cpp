@@ -1,5 +1,6 @@
 #include "tests/core/support/Fakes.h"
 
+#include "ground/EllipseRaster.h"
 #include "ground/LineRaster.h"
 
 #include <algorithm>
@@ -46,21 +47,7 @@ void PixelCanvas::rectangle(int x1, int y1, int x2, int y2, Rgb fill) {
 }
 
 void PixelCanvas::ellipse(int x1, int y1, int x2, int y2, Rgb fill) {
-    // Inside test against the ellipse inscribed in the pixel box; outline where a neighbour is outside.
-    const double cx = (x1 + x2 - 1) / 2.0, cy = (y1 + y2 - 1) / 2.0;
-    const double rx = (x2 - x1) / 2.0, ry = (y2 - y1) / 2.0;
-    auto insideEllipse = [&](int x, int y) {
-        const double u = (x - cx) / rx, v = (y - cy) / ry;
-        return u * u + v * v <= 1.0;
-    };
-    for (int y = y1; y < y2; ++y) {
-        for (int x = x1; x < x2; ++x) {
-            if (!insideEllipse(x, y)) continue;
-            const bool edge = !insideEllipse(x - 1, y) || !insideEllipse(x + 1, y) ||
-                              !insideEllipse(x, y - 1) || !insideEllipse(x, y + 1);
-            plot(x, y, edge ? m_pen : fill);
-        }
-    }
+    rasterEllipse(x1, y1, x2, y2, [&](int x, int y, bool outline) { plot(x, y, outline ? m_pen : fill); });
 }
 
 void PixelCanvas::text(int x, int y, std::string_view text) { texts.push_back({x, y, std::string(text), m_pen}); }
