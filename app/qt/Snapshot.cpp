@@ -62,8 +62,12 @@ QString Snapshot::text() const {
     for (int i = 0; i < 9; ++i) out += QStringLiteral("panel%1=%2\n").arg(i).arg(fromLine(m_form.panelText(i)));
     for (const Ctl c : kCaptions) out += QStringLiteral("caption.%1=%2\n").arg(nameOf(c), fromLine(m_form.caption(c)));
     for (const Ctl c : kTexts) out += QStringLiteral("text.%1=%2\n").arg(nameOf(c), fromLine(m_form.text(c)));
-    for (const Ctl c : kMenuEntries) out += QStringLiteral("visible.%1=%2\n").arg(nameOf(c)).arg(m_form.visible(c) ? 1 : 0);
-    for (const Ctl c : kSelectable) out += QStringLiteral("selected.%1=%2\n").arg(nameOf(c)).arg(m_form.selected(c) ? 1 : 0);
+    for (const Ctl c : kMenuEntries) {
+        out += QStringLiteral("visible.%1=%2\n").arg(nameOf(c)).arg(m_form.visible(c) ? 1 : 0);
+    }
+    for (const Ctl c : kSelectable) {
+        out += QStringLiteral("selected.%1=%2\n").arg(nameOf(c)).arg(m_form.selected(c) ? 1 : 0);
+    }
     for (const Ctl c : kTicks) out += QStringLiteral("tick.%1=%2\n").arg(nameOf(c)).arg(m_form.tick(c) ? 1 : 0);
     for (const Ctl c : kDown) out += QStringLiteral("down.%1=%2\n").arg(nameOf(c)).arg(m_form.down(c) ? 1 : 0);
     // Message boxes are top-level windows whether or not they have the main window as parent.
