@@ -12,12 +12,12 @@
 namespace varda {
 
 // A handler with the arguments its event brings: none, the arrow of an up-down (true for up), a
-// pointer position, a pointer column, or a typed character code.
+// pointer position, a pointer column, or a typed character code (the handler says whether it took it).
 using PlainHandler = void (Terminal::*)();
 using ArrowHandler = void (Terminal::*)(bool);
 using PointHandler = void (Terminal::*)(int, int);
 using ColumnHandler = void (Terminal::*)(int);
-using KeyHandler = void (Terminal::*)(std::uint8_t);
+using KeyHandler = bool (Terminal::*)(std::uint8_t);
 using Handler = std::variant<PlainHandler, ArrowHandler, PointHandler, ColumnHandler, KeyHandler>;
 
 struct NamedHandler {

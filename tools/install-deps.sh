@@ -10,6 +10,7 @@ packages=(
   libliquid-dev libfftw3-dev
   clang libclang-rt-14-dev
   xvfb xauth
+  dpkg-dev lintian desktop-file-utils appstream man-db
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the core, window and end-to-end
-# tests, the simulated board's tests, the core tests again under AddressSanitizer and
+# tests, the simulated board's tests, the install check, the Debian package (lintian, and the programs
+# used from the unpacked package), the core tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer in a build that has no Qt at all, and each fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,6 +16,10 @@ cmake --build build -j "$jobs"
 
 echo "== core, window, end-to-end and simulated-board tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== the Debian package: lintian, and the programs used from the unpacked package"
+tools/package.sh
+packaging/check-install.sh --deb "$(ls build-pkg/varda_*.deb)" build-pkg/check-deb
 
 echo "== core tests under ASan/UBSan, built without Qt"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARDA_SANITIZE=ON -DVARDA_WERROR=ON \

@@ -5,8 +5,11 @@
 #include <QEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QShortcutEvent>
 #include <QSignalBlocker>
 
 #include <exception>
@@ -56,6 +59,7 @@ TForm1::TForm1(SerialLink& link, Pauser& pauser, FileSource& files, QWidget* par
 
     connectEvents();
     connectMenu();
+    connectAccelerators();
 
     m_timer1.setObjectName(QStringLiteral("Timer1"));
     m_timer1.setInterval(100);
@@ -167,9 +171,12 @@ void TForm1::connectEventsOf(QObject* object) {
                     [this, h = *h](QPoint p) { dispatch([this, h, p] { (m_terminal.get()->*h)(p.x()); }); });
         }
     } else if (auto* input = qobject_cast<InputBox*>(object)) {
+        // The box asks for each code whether the ring took it, so a paste stops where the ring is full.
         if (const auto h = typedHandler<KeyHandler>(object, kOnKeyPress)) {
-            connect(input, &InputBox::keyCode, this, [this, h = *h](std::uint8_t code) {
-                dispatch([this, h, code] { (m_terminal.get()->*h)(code); });
+            input->setCodeTaker([this, h = *h](std::uint8_t code) {
+                bool taken = false;
+                dispatch([this, h, code, &taken] { taken = (m_terminal.get()->*h)(code); });
+                return taken;
             });
         }
     }
@@ -204,7 +211,40 @@ void TForm1::connectMenu() {
     }
 }
 
+void TForm1::connectAccelerators() {
+    // Qt raises an Alt+letter at the buttons and the menu bar whose captions carry that letter; every
+    // one of them passes it through acceleratorOwner, so a shared letter runs one handler, not none.
+    for (const Ctl ctl : allControls()) {
+        if (auto* button = m_controls->get<QAbstractButton>(ctl)) button->installEventFilter(this);
+    }
+    menuBar()->installEventFilter(this);
+}
+
+QObject* TForm1::acceleratorOwner(const QKeySequence& key) const {
+    // The controls in the order of the window's control table, the menu bar's menus last: the first
+    // control shown whose caption marks the letter owns it.
+    for (const Ctl ctl : allControls()) {
+        QObject* object = m_controls->object(ctl);
+        if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+            if (button->isVisible() && button->isEnabled() && QKeySequence::mnemonic(button->text()) == key) return button;
+        } else if (auto* menu = qobject_cast<QMenu*>(object)) {
+            const QAction* title = menu->menuAction();
+            if (title->isVisible() && menuBar()->actions().contains(title) && QKeySequence::mnemonic(menu->title()) == key) {
+                return menu;
+            }
+        }
+    }
+    return nullptr;
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Shortcut) {
+        // Left alone, Qt only moves the focus on a letter two controls share, or opens the menu.
+        if (auto* button = qobject_cast<QAbstractButton*>(acceleratorOwner(static_cast<QShortcutEvent*>(event)->key()))) {
+            button->animateClick();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (const auto found = m_doubleClicks.find(watched); found != m_doubleClicks.end()) run(found->second);
     }

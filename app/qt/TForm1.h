@@ -18,6 +18,7 @@
 #include "ground/Form.h"
 
 class QAction;
+class QKeySequence;
 class QMessageBox;
 
 namespace Ui {
@@ -83,6 +84,10 @@ public:
     using QMainWindow::setVisible;
     using QMainWindow::setFocus;
 
+signals:
+    // The warning sound was given (one per operator action that found the transmit ring full).
+    void beeped();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -92,6 +97,9 @@ private:
     void connectEventsOf(QObject* object);
     void connectMenuEntry(QAction* action, PlainHandler handler);
     void connectMenu();
+    void connectAccelerators();
+    // The control that Alt+letter clicks: see acceleratorOwner in TForm1.cpp.
+    QObject* acceleratorOwner(const QKeySequence& key) const;
     // The handler the form file names for an event of the object, or null when it names none; a name
     // the terminal does not know is a mistake in the form file and aborts.
     const Handler* eventHandler(QObject* object, const char* event);

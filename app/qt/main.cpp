@@ -25,7 +25,12 @@ constexpr const char* kUsage =
     "                    port N is COMN on Windows and /dev/ttyS<N-1> elsewhere\n"
     "  --no-version-box  do not show the version box at start-up (\"Info\" > \"Version\" still does)\n"
     "  --snapshot FILE   keep FILE up to date with what the window shows (for scripted runs)\n"
-    "  --help            show this text\n";
+    "  --help            show this text\n"
+    "\n"
+    "The terminal reads Varda.ini, cq.txt, rig.txt and dez16.inc, dez31.inc, dez62.inc, dez124.inc\n"
+    "from its working directory. The desktop menu starts it through varda-station, which uses the\n"
+    "station folder $XDG_DATA_HOME/varda (~/.local/share/varda) and copies into it each sample file\n"
+    "it lacks, never replacing the operator's own.\n";
 
 struct Options {
     std::array<QString, 4> ports;

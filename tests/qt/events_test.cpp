@@ -16,6 +16,7 @@
 #include "app/qt/ImageView.h"
 #include "app/qt/TimedPauser.h"
 #include "app/qt/UpDown.h"
+#include "ground/TxRing.h"
 #include "tests/qt/support/TestWindow.h"
 
 using namespace varda;
@@ -312,7 +313,7 @@ void EventsTest::rigQueuesItsText() {
     TerminalState& state = m_window->state();
     state.pendingCommand = 0;
     QTest::mouseClick(m_window->find(QStringLiteral("Button3")), Qt::LeftButton);
-    QCOMPARE(unsentCount(state), 4);
+    QCOMPARE(TxRing::unsentCount(state), 4);
     QCOMPARE(int(state.pendingCommand), 0);
 }
 
