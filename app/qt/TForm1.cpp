@@ -58,7 +58,7 @@ TForm1::TForm1(SerialLink& link, Pauser& pauser, FileSource& files, QWidget* par
     m_terminal = std::make_unique<Terminal>(*this, link, pauser, files);
 
     connectEvents();
-    connectMenu();
+    connectMenuShortcuts();
     connectAccelerators();
 
     m_timer1.setObjectName(QStringLiteral("Timer1"));
@@ -198,7 +198,7 @@ void TForm1::run(PlainHandler handler) {
     dispatch([this, handler] { (m_terminal.get()->*handler)(); });
 }
 
-void TForm1::connectMenu() {
+void TForm1::connectMenuShortcuts() {
     // A hidden entry's shortcut must still work, and Qt ignores the shortcut of an invisible action, so
     // each menu shortcut belongs to the window and triggers its entry.
     for (QAction* action : findChildren<QAction*>()) {

@@ -96,7 +96,7 @@ private:
     void connectEvents();
     void connectEventsOf(QObject* object);
     void connectMenuEntry(QAction* action, PlainHandler handler);
-    void connectMenu();
+    void connectMenuShortcuts();
     void connectAccelerators();
     // The control that Alt+letter clicks: see acceleratorOwner in TForm1.cpp.
     QObject* acceleratorOwner(const QKeySequence& key) const;
