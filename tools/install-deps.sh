@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config python3
   qt6-base-dev qt6-serialport-dev libgl-dev
+  ser2net
   libgtest-dev libgmock-dev libbenchmark-dev
   libtinyxml2-dev
   libliquid-dev libfftw3-dev

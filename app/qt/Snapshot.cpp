@@ -1,6 +1,7 @@
 #include "app/qt/Snapshot.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSaveFile>
@@ -60,6 +61,14 @@ QString Snapshot::text() const {
     QString out;
     out += QStringLiteral("window.visible=%1\n").arg(m_window.isVisible() ? 1 : 0);
     for (int i = 0; i < 9; ++i) out += QStringLiteral("panel%1=%2\n").arg(i).arg(fromLine(m_form.panelText(i)));
+    // What the port panels' tool tips say about the port, on one line each.
+    for (const char* panel : {"Panel7", "Panel8"}) {
+        if (const auto* label = m_window.findChild<QLabel*>(QLatin1String(panel))) {
+            QString tip = label->toolTip();
+            tip.replace(u'\n', u' ');
+            out += QStringLiteral("tip.%1=%2\n").arg(QLatin1String(panel), tip);
+        }
+    }
     for (const Ctl c : kCaptions) out += QStringLiteral("caption.%1=%2\n").arg(nameOf(c), fromLine(m_form.caption(c)));
     for (const Ctl c : kTexts) out += QStringLiteral("text.%1=%2\n").arg(nameOf(c), fromLine(m_form.text(c)));
     for (const Ctl c : kMenuEntries) {

@@ -32,6 +32,7 @@ namespace varda {
 namespace {
 
 // The events of a control the form file can name a handler for, as dynamic properties of the control.
+// Every dynamic property whose name begins with "on" names the handler of an event.
 constexpr const char* kOnClick = "onClick";
 constexpr const char* kOnDblClick = "onDblClick";
 constexpr const char* kOnMouseDown = "onMouseDown";
