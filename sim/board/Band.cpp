@@ -12,6 +12,8 @@ constexpr double kHighEdge = 3700.0;
 constexpr double kSpacing = 150.0;          // between stations that are not in contact
 constexpr double kOperatorTimeoutS = 120.0;  // a station gives up on a silent operator
 constexpr double kAnswerChance = 0.75;       // that a CQ from the band is answered by the band
+// The noise has a generator of its own, seeded apart from the one that plans the band.
+constexpr std::uint64_t kNoiseSeedMix = 0x9E3779B97F4A7C15ull;
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -60,7 +62,7 @@ struct Band::Qso {
 };
 
 Band::Band(const BandOptions& options)
-    : m_options(options), m_rng(options.seed), m_noise(0.0f, static_cast<float>(options.noiseRms)), m_texts(m_rng) {
+    : m_options(options), m_rng(options.seed), m_noise(options.seed ^ kNoiseSeedMix), m_texts(m_rng) {
     const int count = std::max(0, options.stations);
     for (int i = 0; i < count; ++i) {
         StationSetup setup;
@@ -117,7 +119,8 @@ std::string Band::workingOperator() const {
 
 void Band::render(float* out, std::size_t n) {
     plan();
-    for (std::size_t i = 0; i < n; ++i) out[i] = m_noise(m_rng);
+    std::fill(out, out + n, 0.0f);
+    m_noise.addTo(out, n, m_options.noiseRms);
     const double t = seconds();
     for (auto& agent : m_agents) agent->station.render(out, n, t);
     m_samples += static_cast<std::int64_t>(n);

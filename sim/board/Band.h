@@ -12,6 +12,7 @@
 
 #include "sim/board/QsoTexts.h"
 #include "sim/board/Station.h"
+#include "sim/modem/Awgn.h"
 
 namespace varda::sim {
 
@@ -63,12 +64,13 @@ private:
     void moveToFreeFrequency(Agent& agent, std::size_t index);
     void answerOperator(Agent& agent, const OperatorOver& over, const std::vector<std::string>& words);
     Agent* findAgent(const std::string& callsign);
-    double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(m_rng); }
+    // lo..hi, computed here like the noise, so a seed gives the same band with every standard library.
+    double uniform(double lo, double hi) { return lo + (hi - lo) * static_cast<double>(m_rng() >> 11) * 0x1.0p-53; }
     std::string uniqueCallsign();
 
     BandOptions m_options;
     std::mt19937_64 m_rng;
-    std::normal_distribution<float> m_noise;
+    Awgn m_noise;
     QsoTexts m_texts;
     std::vector<std::unique_ptr<Agent>> m_agents;
     std::vector<Qso> m_qsos;

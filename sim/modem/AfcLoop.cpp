@@ -8,11 +8,12 @@ namespace varda::sim {
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-// The wide discriminator's low-pass: flat to about 1.6 baud, so a signal (one baud each side of its
-// carrier) up to half a baud off tune passes evenly; stops from about 2.6 baud, so neighbours
+// The wide discriminator's low-pass: flat to about 1.7 baud, so a signal (one baud each side of its
+// carrier) up to half a baud off tune passes evenly; stops from about 2.5 baud, so neighbours
 // further off do not pull.
 constexpr double kWideCutoffBaud = 2.1;
 constexpr double kWideSpanSymbols = 6.0;
+constexpr double kWideStopBandDb = 74.0;
 // FAST LOCK acts on a signal behind the wide low-pass when its phase steps line up this well (noise
 // stays below it by more than three standard deviations).
 constexpr double kWideQualityAlpha = 1.0 / 16.0;
@@ -39,21 +40,7 @@ void AfcLoop::configure(double baud, double sampleRate, int order, bool fastLock
 
     const double samplesPerSymbol = sampleRate / baud;
     const auto length = static_cast<std::size_t>(std::lround(kWideSpanSymbols * samplesPerSymbol)) | 1u;
-    const double cutoff = kWideCutoffBaud * baud / sampleRate;  // cycles per sample
-    m_taps.assign(length, 0.0f);
-    double sum = 0.0;
-    const double middle = static_cast<double>(length - 1) / 2.0;
-    for (std::size_t i = 0; i < length; ++i) {
-        const double t = static_cast<double>(i) - middle;
-        const double sinc = t == 0.0 ? 2.0 * cutoff : std::sin(kTwoPi * cutoff * t) / (std::numbers::pi * t);
-        const double x = kTwoPi * static_cast<double>(i) / static_cast<double>(length - 1);
-        const double window = 0.42 - 0.5 * std::cos(x) + 0.08 * std::cos(2.0 * x);
-        m_taps[i] = static_cast<float>(sinc * window);
-        sum += sinc * window;
-    }
-    for (auto& t : m_taps) t = static_cast<float>(t / sum);
-    m_history.assign(2 * length, {});
-    m_write = 0;
+    m_wideFilter.setTaps(FirFilter::lowPass(length, kWideCutoffBaud * baud / sampleRate, kWideStopBandDb));
     reset();
 }
 
@@ -70,17 +57,7 @@ void AfcLoop::reset() {
 }
 
 void AfcLoop::pushSample(std::complex<float> x) {
-    const std::size_t length = m_taps.size();
-    m_history[m_write] = x;
-    m_history[m_write + length] = x;
-    if (++m_write == length) m_write = 0;
-    const std::complex<float>* window = &m_history[m_write];
-    float re = 0.0f, im = 0.0f;
-    for (std::size_t i = 0; i < length; ++i) {
-        re += m_taps[i] * window[i].real();
-        im += m_taps[i] * window[i].imag();
-    }
-    const std::complex<float> y(re, im);
+    const std::complex<float> y = m_wideFilter.filter(x);
     m_wideSymbol += std::complex<double>(y * std::conj(m_previous));
     m_previous = y;
     m_wideLast = y;

@@ -13,6 +13,8 @@
 #include <complex>
 #include <vector>
 
+#include "sim/modem/FirFilter.h"
+
 namespace varda::sim {
 
 class AfcLoop {
@@ -42,9 +44,7 @@ private:
     double m_fineAlpha = 0.125;
     double m_fineGain = 0.03;
     double m_range = 31.25;
-    std::vector<float> m_taps;
-    std::vector<std::complex<float>> m_history;  // twice the taps, so each window is contiguous
-    std::size_t m_write = 0;
+    FirFilter m_wideFilter;
     std::complex<float> m_previous{};
     std::complex<double> m_wideSymbol{};  // sum over the current symbol
     std::complex<double> m_wide{};

@@ -43,8 +43,7 @@ void PskDemodulator::configureChain() {
                 (0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(m) / m_samplesPerSymbol)) / m_samplesPerSymbol);
         }
     }
-    m_filterHistory.assign(2 * m_filterTaps.size(), {});
-    m_filterWrite = 0;
+    m_filter.setTaps(m_filterTaps);
     m_equalizer.design(m_filterTaps, m_samplesPerSymbol);
 
     m_timing.configure(m_samplesPerSymbol, timingTimeConstant());
@@ -129,18 +128,8 @@ void PskDemodulator::process(const float* in, std::size_t n) {
 }
 
 void PskDemodulator::onBaseband(std::complex<float> x) {
-    const std::size_t length = m_filterTaps.size();
     m_afc.pushSample(x);
-    m_filterHistory[m_filterWrite] = x;
-    m_filterHistory[m_filterWrite + length] = x;
-    if (++m_filterWrite == length) m_filterWrite = 0;
-    const std::complex<float>* window = &m_filterHistory[m_filterWrite];
-    float re = 0.0f, im = 0.0f;
-    for (std::size_t i = 0; i < length; ++i) {
-        re += m_filterTaps[i] * window[i].real();
-        im += m_filterTaps[i] * window[i].imag();
-    }
-    const std::complex<float> y(re, im);
+    const std::complex<float> y = m_filter.filter(x);
     std::complex<float> symbol;
     if (m_timing.push(y, symbol)) onSymbol(symbol);
 }

@@ -13,6 +13,7 @@
 #include "sim/modem/AfcLoop.h"
 #include "sim/modem/BasebandDecimator.h"
 #include "sim/modem/ConvolutionalCode.h"
+#include "sim/modem/FirFilter.h"
 #include "sim/modem/PskModulator.h"
 #include "sim/modem/SignalDetector.h"
 #include "sim/modem/SymbolEqualizer.h"
@@ -80,8 +81,7 @@ private:
     BasebandDecimator m_decimator;
     std::vector<float> m_uploadedTaps;
     std::vector<float> m_filterTaps;
-    std::vector<std::complex<float>> m_filterHistory;  // twice the taps, so each window is contiguous
-    std::size_t m_filterWrite = 0;
+    FirFilter m_filter;
     SymbolTiming m_timing;
     SymbolEqualizer m_equalizer;
     AfcLoop m_afc;
