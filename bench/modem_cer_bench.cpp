@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "sim/modem/Loopback.h"
+#include "tests/sim/support/Loopback.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sim/modem/Loopback.h"
+#include "tests/sim/support/Loopback.h"
 
 #include <algorithm>
 #include <numeric>
