@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config python3
   qt6-base-dev qt6-serialport-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libliquid-dev libfftw3-dev
+  libliquid-dev
   clang libclang-rt-14-dev
   xvfb xauth
 )
