@@ -19,17 +19,6 @@ void Mixer::setFrequency(double hz) {
     nco_crcf_set_frequency(m_nco.get(), static_cast<float>(2.0 * std::numbers::pi * hz / m_sampleRate));
 }
 
-std::complex<float> Mixer::down(std::complex<float> x) {
-    std::complex<float> y;
-    nco_crcf_mix_down(m_nco.get(), x, &y);
-    nco_crcf_step(m_nco.get());
-    return y;
-}
-
-}  // namespace varda::sim
-
-namespace varda::sim {
-
 void Mixer::down(std::complex<float>* x, std::size_t n) {
     nco_crcf_mix_block_down(m_nco.get(), x, x, static_cast<unsigned>(n));
 }

@@ -20,9 +20,7 @@ public:
     void setFrequency(double hz);
     double frequency() const { return m_frequency; }
 
-    // The sample turned down by the oscillator; the oscillator then steps on by one sample.
-    std::complex<float> down(std::complex<float> x);
-    // The same for n samples in place.
+    // Turns n samples down by the oscillator, in place; the oscillator steps on by n samples.
     void down(std::complex<float>* x, std::size_t n);
 
 private:
