@@ -9,7 +9,12 @@ namespace {
 
 constexpr double kSamplesPerSymbol = 16.0;
 constexpr std::size_t kUploadedSpanSymbols = 4;
-constexpr double kSnrAlpha = 1.0 / 64.0;
+// A line in the acquisition spectrum lets the AFC act this long (a little beyond the next look).
+constexpr int kLineHoldSymbols = 48;
+// The estimate and the loop disagree by more than this part of the symbol rate: the loop restarts at
+// the estimate. Well outside the estimate's own scatter at low SNR, well inside the quarter symbol
+// rate at which the QPSK discriminator folds.
+constexpr double kJumpFraction = 1.0 / 16.0;
 
 }  // namespace
 
@@ -50,7 +55,10 @@ void PskDemodulator::configureChain() {
     m_timing.reset();
     m_detector.configure(order());
     m_detector.reset();
+    m_snr.configure(order());
     m_afc.configure(m_config.baud, filteredRate, order(), m_config.fastLock);
+    m_acquisition.configure(m_config.baud, static_cast<int>(std::lround(m_samplesPerSymbol)), order());
+    m_lineSeen = 0;
     m_viterbi.reset();
     m_varicode.reset();
     m_previousSymbol = {};
@@ -69,11 +77,13 @@ void PskDemodulator::setFrequency(double hz) {
     m_frequency = hz;
     m_decimator.setFrequency(hz);
     m_afc.reset();
+    m_acquisition.reset();
+    m_referencePhase = 0.0;
+    m_lineSeen = 0;
     m_timing.reset();
     m_detector.reset();
     m_timing.configure(m_samplesPerSymbol, timingTimeConstant());
-    m_power = 0.0;
-    m_power2 = 0.0;
+    m_snr.reset();
 }
 
 void PskDemodulator::setAfc(bool on) {
@@ -92,9 +102,13 @@ void PskDemodulator::setFastLock(bool on) {
 void PskDemodulator::setMode(PskMode mode) {
     if (mode == m_config.mode) return;
     m_config.mode = mode;
+    m_snr.configure(order());
+    m_snr.reset();
     m_detector.configure(order());
     m_detector.reset();
     m_afc.configure(m_config.baud, m_config.sampleRate / m_decimator.factor(), order(), m_config.fastLock);
+    m_acquisition.configure(m_config.baud, static_cast<int>(std::lround(m_samplesPerSymbol)), order());
+    m_lineSeen = 0;
     m_viterbi.reset();
     m_varicode.reset();
 }
@@ -130,8 +144,28 @@ void PskDemodulator::process(const float* in, std::size_t n) {
 void PskDemodulator::onBaseband(std::complex<float> x) {
     m_afc.pushSample(x);
     const std::complex<float> y = m_filter.filter(x);
+    if (m_config.afc) acquire(y);
     std::complex<float> symbol;
     if (m_timing.push(y, symbol)) onSymbol(symbol);
+}
+
+void PskDemodulator::acquire(std::complex<float> filtered) {
+    // The estimator measures from the set frequency, wherever the AFC has moved the mixer since.
+    const double offset = m_frequency - m_setFrequency;
+    m_referencePhase = std::remainder(m_referencePhase + 2.0 * std::numbers::pi * offset / (m_samplesPerSymbol * m_config.baud),
+                                      2.0 * std::numbers::pi);
+    const auto turn = std::polar(1.0f, static_cast<float>(m_referencePhase));
+    if (!m_acquisition.push(filtered * turn)) return;
+    const std::optional<double> estimate = m_acquisition.estimate();
+    if (!estimate) return;
+    m_lineSeen = kLineHoldSymbols;
+    // Far from where the loop stands (still pulling in, or settled on a false lock a quarter or a
+    // half of the symbol rate off): start the loop again at the estimate.
+    if (std::abs(*estimate - offset) > m_config.baud * kJumpFraction) {
+        m_frequency = std::clamp(m_setFrequency + *estimate, m_setFrequency - m_afc.range(), m_setFrequency + m_afc.range());
+        m_decimator.setFrequency(m_frequency);
+        m_afc.reset();
+    }
 }
 
 void PskDemodulator::onSymbol(std::complex<float> symbol) {
@@ -143,20 +177,12 @@ void PskDemodulator::onSymbol(std::complex<float> symbol) {
     const bool wasPresent = m_detector.present();
     m_detector.push(step, current);
     m_presentHistory = (m_presentHistory << 1) | (m_detector.present() ? 1u : 0u);
-    if (m_detector.present()) {
-        // Measured on the signal only; the estimate keeps the last signal's figure through gaps.
-        const double power = std::norm(std::complex<double>(current));
-        if (m_power == 0.0) {
-            m_power = power;  // the first signal since tuning: start the means from it
-            m_power2 = power * power;
-        }
-        m_power += kSnrAlpha * (power - m_power);
-        m_power2 += kSnrAlpha * (power * power - m_power2);
-    }
+    m_snr.push(current, step, m_detector.present());
     if (wasPresent != m_detector.present()) m_timing.configure(m_samplesPerSymbol, timingTimeConstant());
 
     // The discriminators run with AFC off too: the equaliser uses their reading.
-    const double change = m_afc.pushSymbol(step, m_detector.present());
+    if (m_lineSeen > 0) --m_lineSeen;
+    const double change = m_afc.pushSymbol(step, m_detector.present() || m_lineSeen > 0);
     if (m_config.afc) {
         if (change != 0.0) {
             m_frequency = std::clamp(m_frequency + change, m_setFrequency - m_afc.range(), m_setFrequency + m_afc.range());
@@ -203,15 +229,7 @@ void PskDemodulator::deliver(std::uint8_t c) {
     if (onChar) onChar(c);
 }
 
-double PskDemodulator::snrEstimate() const {
-    // Constant-envelope symbols in Gaussian noise: signal power from the second and fourth moments.
-    const double signal = std::sqrt(std::max(0.0, 2.0 * m_power * m_power - m_power2));
-    const double noise = m_power - signal;
-    if (signal <= 0.0) return -30.0;
-    if (noise <= 0.0) return 60.0;
-    const double symbolSnr = signal / noise / m_equalizer.efficiency();
-    return std::clamp(10.0 * std::log10(symbolSnr * m_config.baud / 3000.0), -30.0, 60.0);
-}
+double PskDemodulator::snrEstimate() const { return m_snr.estimate(m_config.baud, m_equalizer.efficiency()); }
 
 std::uint8_t PskDemodulator::phaseByte(double radians) {
     const double b = 128.0 + (radians + 3.14) * 120.0 / 6.28;

@@ -14,8 +14,10 @@
 #include "sim/modem/BasebandDecimator.h"
 #include "sim/modem/ConvolutionalCode.h"
 #include "sim/modem/FirFilter.h"
+#include "sim/modem/OffsetEstimator.h"
 #include "sim/modem/PskModulator.h"
 #include "sim/modem/SignalDetector.h"
+#include "sim/modem/SnrMeter.h"
 #include "sim/modem/SymbolEqualizer.h"
 #include "sim/modem/SymbolTiming.h"
 #include "sim/modem/Varicode.h"
@@ -69,6 +71,7 @@ private:
     void configureChain();
     void onBaseband(std::complex<float> x);
     void onSymbol(std::complex<float> symbol);
+    void acquire(std::complex<float> filtered);
     void decideBit(std::complex<float> step);
     void deliver(std::uint8_t c);
     double timingTimeConstant() const;
@@ -85,13 +88,15 @@ private:
     SymbolTiming m_timing;
     SymbolEqualizer m_equalizer;
     AfcLoop m_afc;
+    OffsetEstimator m_acquisition;
+    double m_referencePhase = 0.0;  // turns the filtered samples back to the set frequency
+    int m_lineSeen = 0;             // symbols left in which the last line the estimator saw counts
     SignalDetector m_detector;
     ViterbiDecoder m_viterbi;
     VaricodeDecoder m_varicode;
     std::complex<float> m_previousSymbol{};
     double m_stepScale = 1.0;  // running mean size of the phase step, to keep Viterbi scores in range
-    double m_power = 0.0;      // running means of |symbol|^2 and |symbol|^4 for the SNR estimate
-    double m_power2 = 0.0;
+    SnrMeter m_snr;
     std::uint8_t m_lastDecoded = 0;
     std::uint64_t m_presentHistory = 0;  // detector state per symbol, newest in bit 0
 };

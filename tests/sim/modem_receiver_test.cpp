@@ -256,6 +256,34 @@ INSTANTIATE_TEST_SUITE_P(Angles, DialBytes,
                                            DialCase{"BeyondAHalfTurnStaysOnTheScale", -4.0, 128}),
                          test::CaseName{});
 
+struct SnrCase {
+    std::string name;
+    PskMode mode;
+    double snrDb;
+};
+
+std::ostream& operator<<(std::ostream& os, const SnrCase& c) { return os << c.name; }
+
+class SnrEstimate : public ::testing::TestWithParam<SnrCase> {};
+
+// Read after the over has ended and the noise has gone on for seconds, as the board reports it:
+// within 1 dB of the SNR the noise was set for (the estimator's own scatter over the last 64
+// symbols is a few tenths of that). QPSK stops at 10 dB: above it the symbol timing's jitter turns
+// the quarter steps by more than the noise does, and the reading tops out near 20 dB.
+TEST_P(SnrEstimate, AfterTheOverIsWithinOneDecibel) {
+    const auto& c = GetParam();
+    auto run = mode(c.mode, 31.25, c.snrDb);
+    run.tailSeconds = 5.0;
+    const auto result = runLoopback(run, sampleText(300));
+    EXPECT_NEAR(result.snrEstimate, c.snrDb, 1.0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SnrEstimate,
+                         ::testing::Values(SnrCase{"Bpsk20dB", PskMode::Bpsk, 20.0}, SnrCase{"Bpsk5dB", PskMode::Bpsk, 5.0},
+                                           SnrCase{"BpskMinus5dB", PskMode::Bpsk, -5.0},
+                                           SnrCase{"Qpsk10dB", PskMode::Qpsk, 10.0}, SnrCase{"Qpsk0dB", PskMode::Qpsk, 0.0}),
+                         test::CaseName{});
+
 TEST(LineEnds, OneCarriageReturnPerLineAndNoZeros) {
     auto run = mode(PskMode::Bpsk, 31.25, 30);
     const std::string text = std::string("cr lf\r\nlf\ncr\rnul") + '\0' + "end\r\n";
