@@ -12,9 +12,14 @@ namespace {
 constexpr std::size_t kLength = 1024;            // 128 symbols at eight samples each
 constexpr std::size_t kHop = kLength / 4;        // a new estimate every 32 symbols
 constexpr int kSamplesPerSymbol = 8;
-// The line must stand this far above the mean of the bins (an exponential variable for noise): the
-// highest of 1024 noise bins passes it with a probability of about 1024 * exp(-20) = 2e-6 per look.
+// The line must stand this far above the mean of the bins around it (an exponential variable for
+// noise): the highest of 1024 noise bins passes it with a probability of about 1024 * exp(-20) =
+// 2e-6 per look.
 constexpr double kLineRatio = 20.0;
+// The peak's own bins (the line spreads over a few when it falls between bins or drifts), and how far
+// each side the noise level around it is measured.
+constexpr int kGuardBins = 3;
+constexpr int kNeighbourBins = 40;
 
 }  // namespace
 
@@ -42,7 +47,6 @@ void OffsetEstimator::configure(double baud, int samplesPerSymbol, int order) {
 void OffsetEstimator::reset() {
     std::fill(m_ring.begin(), m_ring.end(), std::complex<float>{});
     m_write = 0;
-    m_filled = 0;
     m_sinceAnalysis = 0;
     m_skipCount = 0;
     m_estimate.reset();
@@ -54,8 +58,9 @@ bool OffsetEstimator::push(std::complex<float> x) {
     m_skipCount = 0;
     m_ring[m_write] = x;
     m_write = (m_write + 1) % kLength;
-    m_filled = std::min(kLength, m_filled + 1);
-    if (++m_sinceAnalysis < kHop || m_filled < kLength) return false;
+    // The first looks come before the window is full (the rest still zeros): a strong signal shows
+    // a line within a second, a weak one once enough of it has come in.
+    if (++m_sinceAnalysis < kHop) return false;
     m_sinceAnalysis = 0;
     analyse();
     return true;
@@ -73,15 +78,23 @@ void OffsetEstimator::analyse() {
     }
     fft_execute(m_fft->plan);
     std::array<double, kLength> power{};
-    double total = 0.0;
     std::size_t peak = 0;
     for (std::size_t k = 0; k < kLength; ++k) {
         power[k] = std::norm(std::complex<double>(m_fft->out[k]));
-        total += power[k];
         if (power[k] > power[peak]) peak = k;
     }
-    const double others = (total - power[peak]) / static_cast<double>(kLength - 1);
-    m_ratio = others > 0.0 ? power[peak] / others : 0.0;
+    // Against the bins around it: the noise through the matched filter is not white, and its power
+    // raised to the order piles up where the mixer stands, so the spectrum as a whole is no measure.
+    double around = 0.0;
+    int counted = 0;
+    for (int d = kGuardBins; d <= kNeighbourBins; ++d) {
+        for (int side : {-1, 1}) {
+            around += power[(peak + kLength + static_cast<std::size_t>(side * d)) % kLength];
+            ++counted;
+        }
+    }
+    around /= counted;
+    m_ratio = around > 0.0 ? power[peak] / around : 0.0;
     if (m_ratio < kLineRatio) {
         m_estimate.reset();
         return;

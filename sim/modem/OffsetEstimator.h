@@ -46,7 +46,6 @@ private:
     int m_skipCount = 0;
     std::vector<std::complex<float>> m_ring;
     std::size_t m_write = 0;
-    std::size_t m_filled = 0;
     std::size_t m_sinceAnalysis = 0;
     std::unique_ptr<Fft> m_fft;
     std::optional<double> m_estimate;
