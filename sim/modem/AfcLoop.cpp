@@ -19,6 +19,7 @@ constexpr double kWideStopBandDb = 74.0;
 constexpr double kWideQualityAlpha = 1.0 / 16.0;
 constexpr double kWidePresent = 0.6;
 constexpr int kAcquireSymbols = 48;
+constexpr double kWeakQpskWideFrom = 0.3;  // of the symbol rate
 constexpr double kAcquireSpeed = 3.0;
 
 }  // namespace
@@ -50,6 +51,7 @@ void AfcLoop::reset() {
     m_wide = {};
     m_fine = {};
     m_residualHz = 0.0;
+    m_wideHz = 0.0;
     m_acquiring = kAcquireSymbols;
     m_wideLast = {};
     m_wideAtSymbol = {};
@@ -63,7 +65,7 @@ void AfcLoop::pushSample(std::complex<float> x) {
     m_wideLast = y;
 }
 
-double AfcLoop::pushSymbol(std::complex<float> step, bool signalPresent) {
+double AfcLoop::pushSymbol(std::complex<float> step, bool signalPresent, bool strong) {
     m_wide += m_wideAlpha * (m_wideSymbol - m_wide);
     m_wideSymbol = {};
     const double magnitude = std::abs(step);
@@ -78,10 +80,13 @@ double AfcLoop::pushSymbol(std::complex<float> step, bool signalPresent) {
     }
     if (std::norm(m_wide) == 0.0) return 0.0;
     const double wideHz = std::arg(m_wide) * m_sampleRate / kTwoPi;
+    m_wideHz = wideHz;
     const double fineHz = std::arg(m_fine) / m_order * m_baud / kTwoPi;
     // The fine reading folds over at baud / (2 * order); trust it only inside that, with room for the
-    // wide reading coming out low in noise.
-    const bool wide = std::abs(wideHz) > m_baud / (2.5 * m_order);
+    // wide reading coming out low in noise. A weak QPSK signal scatters the wide reading: there it
+    // only acts beyond the quarter of the symbol rate that the receiver's quarter-turn check covers.
+    const double wideFrom = m_order == 4 && !strong && !m_fastLock ? kWeakQpskWideFrom * m_baud : m_baud / (2.5 * m_order);
+    const bool wide = std::abs(wideHz) > wideFrom;
     m_residualHz = wide ? wideHz : fineHz;
     if (m_fastLock && std::abs(m_wideQuality) > kWidePresent) signalPresent = true;
     if (!signalPresent) return 0.0;

@@ -26,11 +26,15 @@ public:
     // Every baseband sample (before the matched filter).
     void pushSample(std::complex<float> x);
     // Once per symbol, with the phase step; returns the change of the tuned frequency in Hz.
-    double pushSymbol(std::complex<float> step, bool signalPresent);
+    // `strong`: carrier detect sees the signal by its phase steps, not only by weaker evidence.
+    double pushSymbol(std::complex<float> step, bool signalPresent, bool strong = true);
 
     // The offset still left, in Hz, as the discriminators read it now (measured whether or not the
     // loop may act on it).
     double residualHz() const { return m_residualHz; }
+    // The wide discriminator's reading alone (low in noise, but of the right sign far beyond where
+    // the fine one folds).
+    double wideHz() const { return m_wideHz; }
 
     // How far from the set frequency it may pull, in Hz.
     double range() const { return m_range; }
@@ -51,6 +55,7 @@ private:
     std::complex<double> m_fine{};
     bool m_fastLock = false;
     double m_residualHz = 0.0;
+    double m_wideHz = 0.0;
     int m_acquiring = 0;  // symbols of signal still to pull in at the quicker rate
     std::complex<float> m_wideLast{};          // low-passed sample at the last symbol
     std::complex<float> m_wideAtSymbol{};

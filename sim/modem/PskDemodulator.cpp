@@ -11,10 +11,11 @@ constexpr double kSamplesPerSymbol = 16.0;
 constexpr std::size_t kUploadedSpanSymbols = 4;
 // A line in the acquisition spectrum lets the AFC act this long (a little beyond the next look).
 constexpr int kLineHoldSymbols = 48;
-// The estimate and the loop disagree by more than this part of the symbol rate: the loop restarts at
-// the estimate. Well outside the estimate's own scatter at low SNR, well inside the quarter symbol
-// rate at which the QPSK discriminator folds.
-constexpr double kJumpFraction = 1.0 / 16.0;
+constexpr double kWeakLoopShare = 0.25;
+// The estimate moves the loop when they differ by more than this part of baud / order: well outside
+// its scatter at low SNR, well inside the half at which the fine discriminator would fold.
+constexpr double kJumpShare = 0.2;
+constexpr double kSettledShare = 1.0 / 32.0;  // of the symbol rate: 1 Hz at 31.25 baud
 
 }  // namespace
 
@@ -22,6 +23,16 @@ PskDemodulator::PskDemodulator(DemodulatorConfig config)
     : m_config(config), m_setFrequency(config.frequency), m_frequency(config.frequency) {
     if (m_config.baud <= 0.0) m_config.baud = 31.25;
     configureChain();
+}
+
+std::vector<float> PskDemodulator::matchedFilter(double samplesPerSymbol) {
+    // Matched to the sent pulse: the fade-in and fade-out of one symbol, two symbols long.
+    const auto length = static_cast<std::size_t>(std::floor(2.0 * samplesPerSymbol)) + 1;
+    std::vector<float> taps(length);
+    for (std::size_t m = 0; m < length; ++m) {
+        taps[m] = static_cast<float>((0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(m) / samplesPerSymbol)) / samplesPerSymbol);
+    }
+    return taps;
 }
 
 std::size_t PskDemodulator::expectedTapCount(double /*baud*/) {
@@ -40,13 +51,7 @@ void PskDemodulator::configureChain() {
     if (!m_uploadedTaps.empty() && m_uploadedTaps.size() == expectedTapCount(m_config.baud)) {
         m_filterTaps = m_uploadedTaps;
     } else {
-        // Matched to the sent pulse: the fade-in and fade-out of one symbol, two symbols long.
-        const auto length = static_cast<std::size_t>(std::floor(2.0 * m_samplesPerSymbol)) + 1;
-        m_filterTaps.assign(length, 0.0f);
-        for (std::size_t m = 0; m < length; ++m) {
-            m_filterTaps[m] = static_cast<float>(
-                (0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(m) / m_samplesPerSymbol)) / m_samplesPerSymbol);
-        }
+        m_filterTaps = matchedFilter(m_samplesPerSymbol);
     }
     m_filter.setTaps(m_filterTaps);
     m_equalizer.design(m_filterTaps, m_samplesPerSymbol);
@@ -57,7 +62,7 @@ void PskDemodulator::configureChain() {
     m_detector.reset();
     m_snr.configure(order());
     m_afc.configure(m_config.baud, filteredRate, order(), m_config.fastLock);
-    m_acquisition.configure(m_config.baud, static_cast<int>(std::lround(m_samplesPerSymbol)), order());
+    m_acquisition.configure(m_config.baud, static_cast<int>(std::lround(m_samplesPerSymbol)), order(), matchedFilter(m_samplesPerSymbol));
     m_lineSeen = 0;
     m_viterbi.reset();
     m_varicode.reset();
@@ -78,6 +83,7 @@ void PskDemodulator::setFrequency(double hz) {
     m_decimator.setFrequency(hz);
     m_afc.reset();
     m_acquisition.reset();
+    m_quarterTurns.reset();
     m_referencePhase = 0.0;
     m_lineSeen = 0;
     m_timing.reset();
@@ -107,7 +113,7 @@ void PskDemodulator::setMode(PskMode mode) {
     m_detector.configure(order());
     m_detector.reset();
     m_afc.configure(m_config.baud, m_config.sampleRate / m_decimator.factor(), order(), m_config.fastLock);
-    m_acquisition.configure(m_config.baud, static_cast<int>(std::lround(m_samplesPerSymbol)), order());
+    m_acquisition.configure(m_config.baud, static_cast<int>(std::lround(m_samplesPerSymbol)), order(), matchedFilter(m_samplesPerSymbol));
     m_lineSeen = 0;
     m_viterbi.reset();
     m_varicode.reset();
@@ -143,29 +149,49 @@ void PskDemodulator::process(const float* in, std::size_t n) {
 
 void PskDemodulator::onBaseband(std::complex<float> x) {
     m_afc.pushSample(x);
+    if (m_config.afc) acquire(x);
     const std::complex<float> y = m_filter.filter(x);
-    if (m_config.afc) acquire(y);
     std::complex<float> symbol;
     if (m_timing.push(y, symbol)) onSymbol(symbol);
 }
 
-void PskDemodulator::acquire(std::complex<float> filtered) {
+void PskDemodulator::acquire(std::complex<float> baseband) {
     // The estimator measures from the set frequency, wherever the AFC has moved the mixer since.
     const double offset = m_frequency - m_setFrequency;
     m_referencePhase = std::remainder(m_referencePhase + 2.0 * std::numbers::pi * offset / (m_samplesPerSymbol * m_config.baud),
                                       2.0 * std::numbers::pi);
     const auto turn = std::polar(1.0f, static_cast<float>(m_referencePhase));
-    if (!m_acquisition.push(filtered * turn)) return;
+    // FAST LOCK pulls in from further than the estimate reaches, on its own.
+    if (!m_acquisition.push(baseband * turn) || m_config.fastLock) return;
     const std::optional<double> estimate = m_acquisition.estimate();
     if (!estimate) return;
     m_lineSeen = kLineHoldSymbols;
-    // Far from where the loop stands (still pulling in, or settled on a false lock a quarter or a
-    // half of the symbol rate off): start the loop again at the estimate.
-    if (std::abs(*estimate - offset) > m_config.baud * kJumpFraction) {
-        m_frequency = std::clamp(m_setFrequency + *estimate, m_setFrequency - m_afc.range(), m_setFrequency + m_afc.range());
+    // The estimate may be a whole multiple of baud / order off: the symbols' rhythm makes lines there
+    // too, and they often stand higher than the signal's own. That is exactly where the fine
+    // discriminator cannot tell either, so the estimate only sets the part within a multiple: the
+    // loop moves straight to the nearest point where it reads the signal right, and the quarter-turn
+    // check (QPSK) or the wide discriminator picks the multiple.
+    const double period = m_config.baud / order();
+    const double d = *estimate - offset;
+    const double move = d - period * std::round(d / period);
+    if (std::abs(move) > period * kJumpShare) {
+        m_frequency = std::clamp(m_frequency + move, m_setFrequency - m_afc.range(), m_setFrequency + m_afc.range());
         m_decimator.setFrequency(m_frequency);
         m_afc.reset();
+        m_quarterTurns.reset();
     }
+}
+
+void PskDemodulator::checkQuarterTurns() {
+    // Only once the fine discriminator is content (it reads a quarter off as on tune): while it
+    // still pulls, the steps turn by any amount and may fit the turned decoder better for a while.
+    if (!m_quarterTurns.quarterOff() || std::abs(m_afc.residualHz()) > m_config.baud * kSettledShare) return;
+    // A quarter of the symbol rate off: the wide discriminator's reading says which way.
+    const double hz = std::copysign(m_config.baud / 4.0, m_afc.wideHz());
+    m_frequency = std::clamp(m_frequency + hz, m_setFrequency - m_afc.range(), m_setFrequency + m_afc.range());
+    m_decimator.setFrequency(m_frequency);
+    m_afc.reset();
+    m_quarterTurns.reset();
 }
 
 void PskDemodulator::onSymbol(std::complex<float> symbol) {
@@ -175,14 +201,22 @@ void PskDemodulator::onSymbol(std::complex<float> symbol) {
     m_previousSymbol = current;
 
     const bool wasPresent = m_detector.present();
-    m_detector.push(step, current);
+    m_detector.push(step, current, m_config.mode == PskMode::Qpsk && m_quarterTurns.onTune());
+    // After a transmission's end the decoder's measure must start afresh, or its memory of the
+    // signal would open the detector again on the noise that follows.
+    if (m_detector.droppedOut()) m_quarterTurns.reset();
     m_presentHistory = (m_presentHistory << 1) | (m_detector.present() ? 1u : 0u);
     m_snr.push(current, step, m_detector.present());
     if (wasPresent != m_detector.present()) m_timing.configure(m_samplesPerSymbol, timingTimeConstant());
 
     // The discriminators run with AFC off too: the equaliser uses their reading.
+    // A line in the acquisition's spectrum lets the loop act before carrier detect opens.
+    const bool lined = m_lineSeen > 0;
     if (m_lineSeen > 0) --m_lineSeen;
-    const double change = m_afc.pushSymbol(step, m_detector.present() || m_lineSeen > 0);
+    // A weak signal (seen only by the acquisition or the decoder) makes the loop's readings scatter:
+    // it moves at a quarter of its pace then (FAST LOCK keeps its pace: it was asked for).
+    const bool strong = m_detector.strong();
+    const double change = m_afc.pushSymbol(step, m_detector.present() || lined, strong) * (strong || m_config.fastLock ? 1.0 : kWeakLoopShare);
     if (m_config.afc) {
         if (change != 0.0) {
             m_frequency = std::clamp(m_frequency + change, m_setFrequency - m_afc.range(), m_setFrequency + m_afc.range());
@@ -203,6 +237,8 @@ void PskDemodulator::decideBit(std::complex<float> step) {
         const auto scale = static_cast<float>(1.0 / std::max(m_stepScale, 1e-12));
         // How well the step matches no turn, a quarter on, a half, a quarter back.
         bit = m_viterbi.push({s.real() * scale, s.imag() * scale, -s.real() * scale, -s.imag() * scale});
+        m_quarterTurns.push(s * scale, m_viterbi.lastGain());
+        if (m_config.afc) checkQuarterTurns();
     }
     // Bits go on to the varicode decoder whatever the detector says (the squelch acts on whole
     // characters): a detector dropping out for a moment must not cut a character in two.

@@ -16,6 +16,7 @@
 #include "sim/modem/FirFilter.h"
 #include "sim/modem/OffsetEstimator.h"
 #include "sim/modem/PskModulator.h"
+#include "sim/modem/QuarterTurnCheck.h"
 #include "sim/modem/SignalDetector.h"
 #include "sim/modem/SnrMeter.h"
 #include "sim/modem/SymbolEqualizer.h"
@@ -57,6 +58,8 @@ public:
     // stays. An empty vector goes back to the built-in matched filter.
     bool setMatchedFilter(std::vector<float> taps);
     static std::size_t expectedTapCount(double baud);
+    // The built-in receive filter at that many samples per symbol, matched to the sent pulse.
+    static std::vector<float> matchedFilter(double samplesPerSymbol);
 
     bool dcd() const { return m_detector.present(); }
     double snrEstimate() const;  // dB in 3 kHz, from the spread of the symbols
@@ -71,7 +74,8 @@ private:
     void configureChain();
     void onBaseband(std::complex<float> x);
     void onSymbol(std::complex<float> symbol);
-    void acquire(std::complex<float> filtered);
+    void acquire(std::complex<float> baseband);
+    void checkQuarterTurns();
     void decideBit(std::complex<float> step);
     void deliver(std::uint8_t c);
     double timingTimeConstant() const;
@@ -89,6 +93,7 @@ private:
     SymbolEqualizer m_equalizer;
     AfcLoop m_afc;
     OffsetEstimator m_acquisition;
+    QuarterTurnCheck m_quarterTurns;
     double m_referencePhase = 0.0;  // turns the filtered samples back to the set frequency
     int m_lineSeen = 0;             // symbols left in which the last line the estimator saw counts
     SignalDetector m_detector;
