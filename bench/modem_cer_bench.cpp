@@ -20,6 +20,7 @@
 #include <complex>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,11 @@ struct Series {
     PskMode mode;
     double baud;
     double offsetHz;
-    double fromDb;  // the sweep, in steps of 0.5 dB
+    double fromDb;  // the sweep
     double toDb;
     bool ideal = false;
+    std::optional<varda::sim::FadingProfile> fading = std::nullopt;
+    double stepDb = 0.5;
 };
 
 // Character error rate of the genie-synchronised differential detector for one seed.
@@ -84,6 +87,7 @@ double runCer(const Series& s, double snrDb, std::uint64_t seed, const std::stri
     run.offsetHz = s.offsetHz;
     run.afc = true;
     run.seed = seed;
+    run.fading = s.fading;
     return varda::sim::runLoopback(run, text).cer;
 }
 
@@ -104,7 +108,7 @@ void measure(benchmark::State& state, Series s) {
     std::vector<double> snr, mean;
     for (auto _ : state) {
         std::printf("\n%s (offset %+.1f Hz): SNR dB, mean CER %%, worst seed CER %%\n", s.name, s.offsetHz);
-        for (double db = s.fromDb; db <= s.toDb + 1e-9; db += 0.5) {
+        for (double db = s.fromDb; db <= s.toDb + 1e-9; db += s.stepDb) {
             double sum = 0.0, worst = 0.0;
             for (int seed = 1; seed <= kSeeds; ++seed) {
                 const double cer = runCer(s, db, static_cast<std::uint64_t>(seed), text);
@@ -135,6 +139,9 @@ const bool registered = [] {
         {"QPSK31_down8", PskMode::Qpsk, 31.25, -8.0, -14.5, -10.5},
         {"PSK63", PskMode::Bpsk, 62.5, 0.0, -11.0, -7.0},
         {"PSK125", PskMode::Bpsk, 125.0, 0.0, -8.0, -4.0},
+        // The CCIR "moderate" two-path channel (1 ms, 0.5 Hz): SNR of the mean over the fades.
+        {"BPSK31_moderate", PskMode::Bpsk, 31.25, 0.0, -8.0, 6.0, false, varda::sim::FadingProfile::moderate(), 1.0},
+        {"QPSK31_moderate", PskMode::Qpsk, 31.25, 0.0, -8.0, 6.0, false, varda::sim::FadingProfile::moderate(), 1.0},
     };
     for (const auto& s : series) {
         benchmark::RegisterBenchmark(s.name, measure, s)->Iterations(1)->Unit(benchmark::kSecond);
