@@ -168,12 +168,12 @@ void PskDemodulator::acquire(std::complex<float> baseband) {
     m_lineSeen = kLineHoldSymbols;
     // The estimate may be a whole multiple of baud / order off: the symbols' rhythm makes lines there
     // too, and they often stand higher than the signal's own. That is exactly where the fine
-    // discriminator cannot tell either, so the estimate only sets the part within a multiple: the
-    // loop moves straight to the nearest point where it reads the signal right, and the quarter-turn
-    // check (QPSK) or the wide discriminator picks the multiple.
+    // discriminator cannot tell either. The multiple is the one nearest the wide discriminator's
+    // reading (low in noise, but never a multiple off); the quarter-turn check (QPSK) mends a wrong
+    // choice later.
     const double period = m_config.baud / order();
     const double d = *estimate - offset;
-    const double move = d - period * std::round(d / period);
+    const double move = d - period * std::round((d - m_afc.wideHz()) / period);
     if (std::abs(move) > period * kJumpShare) {
         m_frequency = std::clamp(m_frequency + move, m_setFrequency - m_afc.range(), m_setFrequency + m_afc.range());
         m_decimator.setFrequency(m_frequency);
@@ -216,7 +216,7 @@ void PskDemodulator::onSymbol(std::complex<float> symbol) {
     // A weak signal (seen only by the acquisition or the decoder) makes the loop's readings scatter:
     // it moves at a quarter of its pace then (FAST LOCK keeps its pace: it was asked for).
     const bool strong = m_detector.strong();
-    const double change = m_afc.pushSymbol(step, m_detector.present() || lined, strong) * (strong || m_config.fastLock ? 1.0 : kWeakLoopShare);
+    const double change = m_afc.pushSymbol(step, m_detector.present() || lined, strong) * (strong || m_config.fastLock || m_config.mode == PskMode::Bpsk ? 1.0 : kWeakLoopShare);
     if (m_config.afc) {
         if (change != 0.0) {
             m_frequency = std::clamp(m_frequency + change, m_setFrequency - m_afc.range(), m_setFrequency + m_afc.range());
