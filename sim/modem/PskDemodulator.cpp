@@ -216,7 +216,7 @@ void PskDemodulator::onSymbol(std::complex<float> symbol) {
     // A weak signal (seen only by the acquisition or the decoder) makes the loop's readings scatter:
     // it moves at a quarter of its pace then (FAST LOCK keeps its pace: it was asked for).
     const bool strong = m_detector.strong();
-    const double change = m_afc.pushSymbol(step, m_detector.present() || lined, strong) * (strong || m_config.fastLock || m_config.mode == PskMode::Bpsk ? 1.0 : kWeakLoopShare);
+    const double change = m_afc.pushSymbol(step, m_detector.present() || lined, strong) * (strong || m_config.fastLock ? 1.0 : kWeakLoopShare);
     if (m_config.afc) {
         if (change != 0.0) {
             m_frequency = std::clamp(m_frequency + change, m_setFrequency - m_afc.range(), m_setFrequency + m_afc.range());
