@@ -120,6 +120,7 @@ struct AfcCase {
     double expectedFrequency;  // where frequency() ends
     double maxCer;
     double minCer = 0.0;  // for rows that must lose the text
+    double toleranceHz = 0.3;
 };
 
 std::ostream& operator<<(std::ostream& os, const AfcCase& c) { return os << c.name; }
@@ -133,8 +134,8 @@ TEST_P(Afc, PullsInAndFrequencyFollows) {
     run.afc = c.afc;
     run.fastLock = c.fastLock;
     const auto result = runLoopback(run, sampleText(400));
-    // Within 0.3 Hz: the loop's jitter at these SNRs is a tenth of that.
-    EXPECT_NEAR(result.finalFrequency, c.expectedFrequency, 0.3) << c.name;
+    // Within 0.3 Hz: the loop's jitter at 10 dB is a tenth of that (at -12 dB about a third of 0.5).
+    EXPECT_NEAR(result.finalFrequency, c.expectedFrequency, c.toleranceHz) << c.name;
     // The first characters may go while the loop pulls in; the rest must come through.
     EXPECT_LE(result.cer, c.maxCer) << c.name;
     EXPECT_GE(result.cer, c.minCer) << c.name;
@@ -148,6 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
                       AfcCase{"QpskFiveHertzUp", PskMode::Qpsk, 5.0, 10, true, false, 1005.0, 0.02},
                       AfcCase{"QpskTwentyHertzDown", PskMode::Qpsk, -20.0, 10, true, false, 980.0, 0.05},
                       AfcCase{"FastLockFortyHertz", PskMode::Bpsk, 40.0, 10, true, true, 1040.0, 0.05},
+                      // Weak QPSK a quarter of the symbol rate off, where the fine discriminator reads
+                      // no offset at all and carrier detect by the phases alone stays shut: the
+                      // acquisition and the quarter-turn check bring the loop there. The first
+                      // seconds go while they do (about 25 of the 400 characters, measured 6.5 % and
+                      // 7 % with this seed).
+                      AfcCase{"QpskEightHertzUpWeak", PskMode::Qpsk, 8.0, -12, true, false, 1008.0, 0.12, 0.0, 0.5},
+                      AfcCase{"QpskEightHertzDownWeak", PskMode::Qpsk, -8.0, -12, true, false, 992.0, 0.12, 0.0, 0.5},
                       // Off: the frequency stays where it was set; BPSK still reads a signal 5 Hz
                       // off (58 degrees a symbol, inside the 90 of a decision) but QPSK cannot.
                       AfcCase{"OffStaysPut", PskMode::Bpsk, 5.0, 10, false, false, 1000.0, 0.01},
