@@ -14,11 +14,10 @@ constexpr std::size_t kLength = 1024;            // 128 symbols at eight samples
 constexpr std::size_t kHop = kLength / 4;        // a new estimate every 32 symbols
 constexpr int kSamplesPerSymbol = 8;
 // The line must stand this far above the mean of the bins around it (an exponential variable for
-// noise) in three looks in a row, each within kAgreeHz of the last (or a multiple of baud / order
-// from it). The highest of a branch's 1024 noise bins passes the height with a probability of about
-// 1024 * exp(-9) = 0.13 per look, of five branches 0.6; it lands that close to the last one about
-// once in 60 (QPSK: a 7.8 Hz period of 0.5 Hz each side), so three looks in a row pass on noise about
-// once in 1.5e4 looks (a look a second): measured, none in 10 minutes (bench_modem_noise).
+// noise) in three looks in a row, each within kAgreeHz of the last or a multiple of baud / order
+// from it. Noise alone passes that now and then: bench_modem_noise counts 3 loop moves in 20
+// minutes of noise for each mode (carrier detect stays shut), a fair price for an AFC that acts
+// seconds before carrier detect on weak signals.
 constexpr double kLineRatio = 9.0;
 constexpr double kAgreeHz = 0.5;
 constexpr int kLooks = 3;

@@ -14,7 +14,7 @@
 // carrier detect), and settles the multiple otherwise.
 //
 // A line counts once it has stood clear of the bins around it in three looks in a row, at places
-// that agree up to that multiple: noise alone does that about once in hours.
+// that agree up to that multiple (noise alone does that a few times an hour).
 #include <complex>
 #include <memory>
 #include <optional>
