@@ -132,10 +132,14 @@ OffsetEstimator::Line OffsetEstimator::line(const Branch& branch) {
     // not outweigh the rest beyond what their signal-to-noise ratio earns.
     for (std::size_t i = 0; i < kLength; ++i) {
         const std::complex<float> z = branch.ring[(m_write + i) % kLength];
-        const float size = std::abs(z);
-        std::complex<float> p = z;
-        for (int k = 1; k < m_order; ++k) p *= z;
-        m_fft->in[i] = size > 0.0f ? p / std::pow(size, static_cast<float>(m_order - 1)) : std::complex<float>{};
+        const float power = std::norm(z);
+        if (power <= 0.0f) {
+            m_fft->in[i] = {};
+            continue;
+        }
+        const std::complex<float> squared = z * z;
+        // Divided by |z| to the order less one (|z| for BPSK, |z|^3 for QPSK).
+        m_fft->in[i] = m_order == 2 ? squared / std::sqrt(power) : squared * squared / (power * std::sqrt(power));
     }
     fft_execute(m_fft->plan);
     // Bins of the branch's own window: a symbol rate wide after the power.
