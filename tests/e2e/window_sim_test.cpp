@@ -141,7 +141,7 @@ private slots:
     }
 
     void clickOnAStationShowsItsCallsignAndMovesTheNeedle() {
-        auto station = start({QStringLiteral("--seed"), QStringLiteral("5")});
+        auto station = start({QStringLiteral("--seed"), QStringLiteral("1")});
         QVERIFY(station);
         QTRY_VERIFY_WITH_TIMEOUT(station->window->windowShown(), 15000);
         // A newer command replaces one the board has not collected yet: let each go out before the next.
