@@ -8,7 +8,7 @@ packages=(
   ser2net
   libgtest-dev libgmock-dev libbenchmark-dev
   libtinyxml2-dev
-  libliquid-dev libfftw3-dev
+  libliquid-dev
   clang libclang-rt-14-dev
   xvfb xauth
   dpkg-dev lintian desktop-file-utils appstream man-db
