@@ -1,8 +1,8 @@
 // The cost of one spectrum frame in the window (offscreen), from the receive event to the painted
-// window, with the waterfall closed and open. A frame is 514 bytes on the line, one every 44.6 ms when
-// the board sends them back to back: `shareOfFramePeriod` is the time per frame divided by that period
-// (the share of one core that frames at the full line rate cost), and `vs_closed` the open waterfall's
-// time against the closed one's in the same run.
+// window, with the waterfall closed and open, in processor time of the process. A frame is 514 bytes
+// on the line, one every 44.6 ms when the board sends them back to back: `shareOfFramePeriod` is the
+// time per frame divided by that period (the share of one core that frames at the full line rate
+// cost), and `vs_closed` the open waterfall's time against the closed one's in the same run.
 //
 // Offscreen the painting goes into memory, not through an X server: the real program's share at the
 // line rate is measured from outside by the e2e line-rate benchmark.
@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 
 #include <array>
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -22,6 +22,7 @@
 #include "app/qt/Extras.h"
 #include "app/qt/TForm1.h"
 #include "app/qt/WaterfallWindow.h"
+#include "ground/LineProtocol.h"
 #include "tests/core/support/Fakes.h"
 
 namespace {
@@ -63,10 +64,17 @@ std::vector<std::vector<std::uint8_t>> frameEvents() {
     std::uniform_int_distribution<int> level(45, 110);
     std::vector<std::vector<std::uint8_t>> events(8);
     for (auto& bytes : events) {
-        bytes = {0x00, 0x05};
+        bytes = {varda::kEscape, varda::kSpectrumFrame};
         for (int b = 0; b < varda::kSpectrumBins; ++b) bytes.push_back(static_cast<std::uint8_t>(level(rng)));
     }
     return events;
+}
+
+// Processor time of the process: the share of a core is what counts, and the machine may be busy.
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 double g_closedSeconds = 0;
@@ -83,15 +91,14 @@ void BM_SpectrumFrame(benchmark::State& state) {
     QApplication::processEvents();
     const auto events = frameEvents();
     std::size_t next = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = processSeconds();
     for (auto _ : state) {
         const auto& bytes = events[next++ % events.size()];
         window.form.terminal().CommPortDriver1ReceiveData(bytes.data(), static_cast<int>(bytes.size()));
         // The window paints before the next event, as it gets to between frames on the line.
         QApplication::processEvents();
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                           static_cast<double>(state.iterations());
+    const double seconds = (processSeconds() - start) / static_cast<double>(state.iterations());
     state.counters["shareOfFramePeriod"] = seconds / kFramePeriodSeconds;
     if (!open) g_closedSeconds = seconds;
     if (open && g_closedSeconds > 0) state.counters["vs_closed"] = seconds / g_closedSeconds;

@@ -58,17 +58,20 @@ void WaterfallWindow::startRows(QSize size) {
 
 void WaterfallWindow::spectrumFrame() {
     if (!isVisible()) return;
-    if (m_wide != m_state.wideSpectrum) {
-        startRows(m_rows.size());
-        update();
-    }
+    const bool newView = m_wide != m_state.wideSpectrum;
+    if (newView) startRows(m_rows.size());
     m_newest = (m_newest + m_rows.height() - 1) % m_rows.height();
     m_waterfall.row(reinterpret_cast<std::uint32_t*>(m_rows.scanLine(m_newest)), m_rows.width());
-    if (const Marks now = marks(); now != m_marks) {
+    if (const Marks now = marks(); newView || now != m_marks) {
         m_marks = now;
-        update();  // the scale and markers too
-    } else {
-        update(rowArea());
+        update();  // the scale and the markers move
+        return;
+    }
+    // What the screen shows moves down a row as it is, and only the new top row is painted: a frame
+    // costs a row, not the picture. The memory digits stay at the top, so they are painted again.
+    scroll(0, 1, rowArea());
+    for (int m = 1; m <= kMemoryCount; ++m) {
+        if (const QRect digit = memoryDigit(m); !digit.isEmpty()) update(digit.adjusted(0, 0, 0, 1));
     }
 }
 
@@ -102,21 +105,30 @@ void WaterfallWindow::paintScale(QPainter& painter) {
     }
 }
 
+QRect WaterfallWindow::memoryDigit(int m) const {
+    // An empty memory is no frequency, so it has no mark here; the narrow view shows none.
+    if (!m_state.wideSpectrum || m_state.freqMemory[static_cast<std::size_t>(m)] == 0) return {};
+    const QFontMetrics metrics = fontMetrics();
+    const QString digit = QString::number(m);
+    return {memoryPixel(m) + 2, kScaleHeight + 1, metrics.horizontalAdvance(digit) + 1, metrics.height()};
+}
+
+int WaterfallWindow::memoryPixel(int m) const {
+    return Waterfall::pixelOf(m_state.wideSpectrum, Spectrum::memoryColumn(m_state, m), width());
+}
+
 void WaterfallWindow::paintMarkers(QPainter& painter) {
     const QRect area = rowArea();
-    const bool wide = m_state.wideSpectrum;
-    if (wide) {
-        painter.setPen(QPen(QColor(kMemoryColor), 1, Qt::DashLine));
-        for (int m = 1; m <= kMemoryCount; ++m) {
-            // An empty memory is no frequency, so it has no mark here.
-            if (m_state.freqMemory[static_cast<std::size_t>(m)] == 0) continue;
-            const int x = Waterfall::pixelOf(wide, Spectrum::memoryColumn(m_state, m), width());
-            painter.drawLine(x, area.top(), x, area.bottom());
-            painter.drawText(x + 2, area.top() + painter.fontMetrics().ascent() + 1, QString::number(m));
-        }
+    painter.setPen(QColor(kMemoryColor));
+    for (int m = 1; m <= kMemoryCount; ++m) {
+        const QRect digit = memoryDigit(m);
+        if (digit.isEmpty()) continue;
+        const int x = memoryPixel(m);
+        painter.drawLine(x, area.top(), x, area.bottom());
+        painter.drawText(digit, Qt::AlignLeft | Qt::AlignTop, QString::number(m));
     }
     painter.setPen(QColor(kTunedColor));
-    const int x = Waterfall::pixelOf(wide, Spectrum::carrierColumn(m_state), width());
+    const int x = Waterfall::pixelOf(m_state.wideSpectrum, Spectrum::carrierColumn(m_state), width());
     painter.drawLine(x, area.top(), x, area.bottom());
 }
 

@@ -5,9 +5,9 @@
 // image at the same frequency: the window reports the press and the image column of the release, and
 // the caller runs the image's own handlers with them.
 //
-// The rows live in a picture the size of the row area, used as a ring: a frame writes one scanline
-// and asks for one repaint of the rows, which copies the picture without scaling. A change of view
-// starts the rows afresh (old rows would stand at the wrong frequencies); a resize scales them once.
+// The rows live in a picture the size of the row area, used as a ring: a frame writes one scanline,
+// moves what the window shows down by a row and has the new row painted. A change of view starts the
+// rows afresh (old rows would stand at the wrong frequencies); a resize scales them once.
 #include <QImage>
 #include <QWidget>
 
@@ -52,6 +52,9 @@ private:
     void startRows(QSize size);
     void paintScale(QPainter& painter);
     void paintMarkers(QPainter& painter);
+    // Where memory m's line and digit are; the digit's box is empty for no mark.
+    int memoryPixel(int m) const;
+    QRect memoryDigit(int m) const;
 
     const TerminalState& m_state;
     Waterfall m_waterfall;

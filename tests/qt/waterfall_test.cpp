@@ -1,6 +1,7 @@
 // The waterfall window on a fixed sequence of frames: each frame one row, newest on top, in the level
 // colours; the tuned frequency and the memories marked; a fresh start on a change of view; rows kept
 // through a resize; and a click that tunes exactly as the same click on the spectrum image.
+#include <QScreen>
 #include <QTest>
 
 #include <array>
@@ -23,6 +24,7 @@ private slots:
 
     void rowsOfAFixedSequence();
     void markers();
+    void theScreenFollowsTheRows();
     void aChangeOfViewStartsAfresh();
     void aResizeKeepsTheRows();
     void closedItDrawsNothing();
@@ -102,9 +104,9 @@ void WaterfallTest::markers() {
     };
     // The tuned 1000 Hz is column 128, red the whole height down.
     QCOMPARE(column(128, qRgb(255, 0, 0)), kRows);
-    // Recorded memories are white dashes; empty ones have no mark.
-    QVERIFY(column(256, qRgb(255, 255, 255)) > kRows / 4);
-    QVERIFY(column(384, qRgb(255, 255, 255)) > kRows / 4);
+    // Recorded memories are white lines; empty ones have no mark.
+    QCOMPARE(column(256, qRgb(255, 255, 255)), kRows);
+    QCOMPARE(column(384, qRgb(255, 255, 255)), kRows);
     QCOMPARE(column(0, qRgb(255, 255, 255)), 0);
     // The scale: a labelled tick at 2000 Hz (column 256), none between ticks.
     const QRgb ink = waterfall().palette().windowText().color().rgb();
@@ -115,6 +117,38 @@ void WaterfallTest::markers() {
     s.tunedFreq = 500;
     frame(flat(60));
     QTRY_COMPARE(waterfall().grab().toImage().pixel(64, top + 5), qRgb(255, 0, 0));
+}
+
+void WaterfallTest::theScreenFollowsTheRows() {
+    // The window moves what it shows down a row per frame instead of painting it all again: what
+    // reaches the screen must still be the rows, the markers and the digits on top.
+    m_window->window.state().freqMemory[3] = 3000;  // column 384
+    QScreen* screen = waterfall().screen();
+    for (int n = 0; n < kRows + 5; ++n) {
+        Levels levels = flat(41 + n % 70);
+        levels[100 + n % 3] = 114;  // a signal that wanders over columns 356..358
+        frame(levels);
+        QApplication::processEvents();
+    }
+    const QImage shown = screen->grabWindow(waterfall().winId()).toImage();
+    const QImage rows = waterfall().rows();
+    const int top = WaterfallWindow::kScaleHeight;
+    for (int y = 0; y < kRows; ++y) {
+        for (const int x : {0, 100, 356, 357, 358, 511}) QCOMPARE(shown.pixel(x, top + y), rows.pixel(x, y));
+        QCOMPARE(shown.pixel(128, top + y), qRgb(255, 0, 0));
+        QCOMPARE(shown.pixel(384, top + y), qRgb(255, 255, 255));
+    }
+    // The digit "3" stays at the top, and no copy of it runs down the rows. Its pixels are whitish
+    // (smoothed text); no colour of the map has much blue and green at once.
+    auto whiteIn = [&](int y0, int y1) {
+        int n = 0;
+        for (int y = top + y0; y < top + y1; ++y) {
+            for (int x = 386; x < 396; ++x) n += qBlue(shown.pixel(x, y)) > 160 && qGreen(shown.pixel(x, y)) > 160;
+        }
+        return n;
+    };
+    QVERIFY(whiteIn(0, 16) > 0);
+    QCOMPARE(whiteIn(16, kRows), 0);
 }
 
 void WaterfallTest::aChangeOfViewStartsAfresh() {
