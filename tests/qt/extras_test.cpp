@@ -152,11 +152,14 @@ void ExtrasTest::logWritesUtf8LinesWithUtcStamps() {
 }
 
 void ExtrasTest::logFailure_data() {
-    QTest::addColumn<QString>("folder");  // relative to a temporary folder that holds a file "plain"
+    // Relative to a temporary folder that holds a file "plain", a folder "full" whose today's file is
+    // /dev/full, and a folder "taken" whose today's file is a folder.
+    QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("why");
 
     QTest::newRow("full disk") << "full" << "No space left on device";
     QTest::newRow("folder that cannot be made") << "plain/logs" << "cannot make the folder";
+    QTest::newRow("file that cannot be opened") << "taken" << "Is a directory";
 }
 
 void ExtrasTest::logFailure() {
@@ -168,6 +171,7 @@ void ExtrasTest::logFailure() {
     QVERIFY(QDir(base.path()).mkdir(QStringLiteral("full")));
     // Today's file of the "full" folder writes to the device that is always full.
     QVERIFY(QFile::link(QStringLiteral("/dev/full"), todaysLog(base.filePath(QStringLiteral("full")))));
+    QVERIFY(QDir().mkpath(todaysLog(base.filePath(QStringLiteral("taken")))));
 
     ExtrasWindow w(base.filePath(folder));
     w.window.form.showWindow();
