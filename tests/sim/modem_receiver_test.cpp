@@ -2,6 +2,7 @@
 // per mode and rate, with AFC, squelch and the tuning dial's bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -121,6 +122,7 @@ struct AfcCase {
     double maxCer;
     double minCer = 0.0;  // for rows that must lose the text
     double toleranceHz = 0.3;
+    double joinSeconds = 0.0;  // the receiver joins the over this far in
 };
 
 std::ostream& operator<<(std::ostream& os, const AfcCase& c) { return os << c.name; }
@@ -133,6 +135,7 @@ TEST_P(Afc, PullsInAndFrequencyFollows) {
     run.offsetHz = c.offsetHz;
     run.afc = c.afc;
     run.fastLock = c.fastLock;
+    run.joinSeconds = c.joinSeconds;
     const auto result = runLoopback(run, sampleText(400));
     // Within 0.3 Hz: the loop's jitter at 10 dB is a tenth of that (at -12 dB about a third of 0.5).
     EXPECT_NEAR(result.finalFrequency, c.expectedFrequency, c.toleranceHz) << c.name;
@@ -149,18 +152,48 @@ INSTANTIATE_TEST_SUITE_P(
                       AfcCase{"QpskFiveHertzUp", PskMode::Qpsk, 5.0, 10, true, false, 1005.0, 0.02},
                       AfcCase{"QpskTwentyHertzDown", PskMode::Qpsk, -20.0, 10, true, false, 980.0, 0.05},
                       AfcCase{"FastLockFortyHertz", PskMode::Bpsk, 40.0, 10, true, true, 1040.0, 0.05},
-                      // Weak QPSK a quarter of the symbol rate off, where the fine discriminator reads
+                      // Weak QPSK a quarter of the symbol rate off, joined after its preamble (an
+                      // operator's click on an over under way), where the fine discriminator reads
                       // no offset at all and carrier detect by the phases alone stays shut: the
                       // acquisition and the quarter-turn check bring the loop there. The first
-                      // seconds go while they do (about 25 of the 400 characters, measured 6.5 % and
-                      // 7 % with this seed).
-                      AfcCase{"QpskEightHertzUpWeak", PskMode::Qpsk, 8.0, -12, true, false, 1008.0, 0.12, 0.0, 0.5},
-                      AfcCase{"QpskEightHertzDownWeak", PskMode::Qpsk, -8.0, -12, true, false, 992.0, 0.12, 0.0, 0.5},
+                      // seconds go while they do (about 25 of the 400 characters, measured 7.2 % and
+                      // 7.0 % with this seed).
+                      AfcCase{"QpskEightHertzUpWeak", PskMode::Qpsk, 8.0, -12, true, false, 1008.0, 0.12, 0.0, 0.5, 2.0},
+                      AfcCase{"QpskEightHertzDownWeak", PskMode::Qpsk, -8.0, -12, true, false, 992.0, 0.12, 0.0, 0.5, 2.0},
                       // Off: the frequency stays where it was set; BPSK still reads a signal 5 Hz
                       // off (58 degrees a symbol, inside the 90 of a decision) but QPSK cannot.
                       AfcCase{"OffStaysPut", PskMode::Bpsk, 5.0, 10, false, false, 1000.0, 0.01},
                       AfcCase{"QpskOffLosesIt", PskMode::Qpsk, 5.0, 10, false, false, 1000.0, 1.0, 0.5}),
     test::CaseName{});
+
+struct StartCase {
+    std::string name;
+    PskMode mode;
+    double offsetHz;
+};
+
+std::ostream& operator<<(std::ostream& os, const StartCase& c) { return os << c.name; }
+
+class FromTheFirstLine : public ::testing::TestWithParam<StartCase> {};
+
+// A weak over starting anywhere a click on the wide view may leave it: the receiver knows the
+// offset from the preamble and reads the first line whole (it lost the first seconds when it had to
+// wait for the loop).
+TEST_P(FromTheFirstLine, WeakOverOffTune) {
+    const auto& c = GetParam();
+    auto run = weak(c.mode, 31.25, -11.0);
+    run.offsetHz = c.offsetHz;
+    run.afc = true;
+    const std::string text = sampleText(100);
+    const auto result = runLoopback(run, text);
+    const std::string firstLine = asReceived(text.substr(0, text.find('\n') + 1));
+    EXPECT_NE(result.received.find(firstLine), std::string::npos) << c.name << ": " << result.received;
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, FromTheFirstLine,
+                         ::testing::Values(StartCase{"BpskEightUp", PskMode::Bpsk, 8.0}, StartCase{"QpskEightDown", PskMode::Qpsk, -8.0}, StartCase{"QpskSixUp", PskMode::Qpsk, 6.0},
+                                           StartCase{"QpskTwoUp", PskMode::Qpsk, 2.0}),
+                         test::CaseName{});
 
 struct SquelchCase {
     std::string name;
@@ -216,14 +249,16 @@ TEST(Squelch, CarrierDetectOpensOnTheSignalAndClosesWhenItEnds) {
         modulator.addTo(signal.data() + signal.size() - kStep, kStep);
     }
     const std::size_t start = 5 * kRate, end = start + signal.size();
-    std::vector<float> audio(end + 5 * kRate, 0.0f);
+    std::vector<float> audio(end + 7 * kRate, 0.0f);
     std::copy(signal.begin(), signal.end(), audio.begin() + static_cast<std::ptrdiff_t>(start));
     Awgn(3).addTo(audio.data(), audio.size(), noiseSigmaFor(meanPower(signal.data(), signal.size()), 0.0));
 
     PskDemodulator demodulator({});
+    // The detector judges the audio the decoder reads, this far back.
+    const auto behind = static_cast<std::size_t>(demodulator.latencySeconds() * kRate);
     for (std::size_t at = 0; at < audio.size(); at += kStep) {
         demodulator.process(audio.data() + at, kStep);
-        const std::size_t now = at + kStep;
+        const std::size_t now = at + kStep - std::min(at + kStep, behind);
         // Open within the 1 s preamble, closed within 0.5 s of the end (the level drop).
         if (now < start) {
             EXPECT_FALSE(demodulator.dcd()) << "noise at " << now;
