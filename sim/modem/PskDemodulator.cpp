@@ -23,6 +23,17 @@ constexpr double kPreambleSearchShare = 0.6;
 // small correction (below a sixteenth of the symbol rate, 2 Hz at 31.25 baud) keeps what the loops
 // and the quarter-turn check have learnt; a larger one is a jump to another place.
 constexpr double kPreambleNudgeShare = 1.0 / 16.0;
+// The share of the BPSK decision's reference carried over from one symbol to the next, in strong
+// noise. Where the steps scatter less, over a fading path, the phase moves within a fade faster
+// than the reference follows and the plain step does better: the memory shrinks from the full
+// share at a spread (mean of sin^2 of twice the step's angle, 0.5 for noise alone, 0.39 at -12 dB
+// in 3 kHz) of 0.25 to none at 0.12 (about -2 dB without fading, 0 dB on the moderate channel).
+// Measured against the plain step: 2 % CER 0.5 dB lower in white noise, and no higher error rate
+// on the moderate channel from -4 to +12 dB.
+constexpr double kReferenceMemory = 0.4;
+constexpr double kReferenceFullSpread = 0.25;
+constexpr double kReferenceNoSpread = 0.12;
+constexpr double kNoiseSpread = 0.5;
 
 }  // namespace
 
@@ -79,6 +90,8 @@ void PskDemodulator::configureChain() {
     m_viterbi.reset();
     m_varicode.reset();
     m_previousSymbol = {};
+    m_reference = {};
+    m_stepSpread = kNoiseSpread;
 }
 
 double PskDemodulator::timingTimeConstant() const {
@@ -105,6 +118,8 @@ void PskDemodulator::setFrequency(double hz) {
     m_detector.reset();
     m_timing.configure(m_samplesPerSymbol, timingTimeConstant());
     m_snr.reset();
+    m_reference = {};
+    m_stepSpread = kNoiseSpread;
 }
 
 void PskDemodulator::setAfc(bool on) {
@@ -225,6 +240,7 @@ void PskDemodulator::moveTo(double hz) {
     // A jump: what the loops and the quarter-turn check had learnt belongs to the old place.
     setMixer(hz);
     m_afc.reset();
+    m_reference = {};
     m_quarterTurns.reset();
 }
 
@@ -263,13 +279,36 @@ void PskDemodulator::onSymbol(std::complex<float> symbol) {
         if (change != 0.0) setMixer(m_frequency + change);
     }
     if (onPhase) onPhase(phaseByte(std::arg(step)));
-    decideBit(step);
+    decideBit(step, current, turn);
 }
 
-void PskDemodulator::decideBit(std::complex<float> step) {
+int PskDemodulator::decideBpsk(std::complex<float> step, std::complex<float> current, double turn) {
+    // Against a reference of the symbols before, each turned back by its own decision: its noise is
+    // averaged over a few symbols, where the step to the symbol before carries that symbol's noise
+    // whole (0.5 dB in SNR at 2 % CER). The reference moves on by the offset the AFC still reads,
+    // and the bit is whether the decision changed.
+    int sign = 0;
+    if (std::norm(m_reference) == 0.0) {
+        sign = step.real() > 0.0f ? m_lastSign : -m_lastSign;  // the first symbol: the plain step
+    } else {
+        sign = (std::complex<double>(current) * std::conj(m_reference)).real() > 0.0 ? 1 : -1;
+    }
+    const int bit = sign == m_lastSign ? 1 : 0;  // a reversal is a zero
+    m_lastSign = sign;
+    if (const double size = std::abs(step); size > 0.0) {
+        const std::complex<double> unit = std::complex<double>(step) / size;
+        const double across = (unit * unit).imag();  // sin of twice the step's angle from 0 or 180 degrees
+        m_stepSpread += (across * across - m_stepSpread) / 32.0;
+    }
+    const double memory = kReferenceMemory * std::clamp((m_stepSpread - kReferenceNoSpread) / (kReferenceFullSpread - kReferenceNoSpread), 0.0, 1.0);
+    m_reference = std::polar(1.0, turn) * (memory * m_reference + (1.0 - memory) * std::complex<double>(current) * static_cast<double>(sign));
+    return bit;
+}
+
+void PskDemodulator::decideBit(std::complex<float> step, std::complex<float> current, double turn) {
     std::optional<int> bit;
     if (m_config.mode == PskMode::Bpsk) {
-        bit = step.real() > 0.0f ? 1 : 0;  // a reversal is a zero
+        bit = decideBpsk(step, current, turn);
     } else {
         const std::complex<float> s = m_config.reverse ? std::conj(step) : step;
         m_stepScale += (std::abs(s) - m_stepScale) / 32.0;

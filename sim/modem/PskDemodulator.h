@@ -85,7 +85,8 @@ private:
     void setMixer(double hz);  // within the AFC's range of the set frequency
     void moveTo(double hz);
     void checkQuarterTurns();
-    void decideBit(std::complex<float> step);
+    void decideBit(std::complex<float> step, std::complex<float> current, double turn);
+    int decideBpsk(std::complex<float> step, std::complex<float> current, double turn);
     void deliver(std::uint8_t c);
     double timingTimeConstant() const;
     int order() const { return m_config.mode == PskMode::Qpsk ? 4 : 2; }
@@ -113,6 +114,9 @@ private:
     ViterbiDecoder m_viterbi;
     VaricodeDecoder m_varicode;
     std::complex<float> m_previousSymbol{};
+    std::complex<double> m_reference{};  // BPSK: the carrier's phase from the symbols before
+    double m_stepSpread = 0.5;           // BPSK: how far the steps scatter (see decideBpsk)
+    int m_lastSign = 1;                  // the latest BPSK decision
     double m_stepScale = 1.0;  // running mean size of the phase step, to keep Viterbi scores in range
     SnrMeter m_snr;
     std::uint8_t m_lastDecoded = 0;
