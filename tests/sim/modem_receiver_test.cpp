@@ -78,9 +78,10 @@ TEST_P(Loopback, TextComesBackWithinItsBound) {
     EXPECT_EQ(result.phaseSamplesOutOfRange, 0u) << c.name;
 }
 
-// Weak rows sit where each mode makes about 1 % errors (measured with these seeds: 1.4 % BPSK31 at
-// -11.5 dB, 0.7 % QPSK31 at -12.5, 1.2 % PSK63 at -8.5, 0.6 % PSK125 at -5.5, 1.5 % with the
-// uploaded filter); each bound is about twice that. The error rate triples per decibel lost here,
+// Weak rows sit where each mode makes about 1 % errors (measured with these seeds: 1.0 % BPSK31 at
+// -12 dB, 0.7 % QPSK31 at -12.5, 1.4 % PSK63 at -9, 0.6 % PSK125 at -5.5, 1.1 % with the uploaded
+// filter); each bound is about twice that (BPSK31's 1.6 times: a decision on the plain step to the
+// symbol before makes 2.1 % there). The error rate triples per decibel lost here,
 // so a fault costing a decibel fails the row.
 INSTANTIATE_TEST_SUITE_P(
     Modes, Loopback,
@@ -94,12 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
         LoopbackCase{"Qpsk31BothReversed", [] { auto r = mode(PskMode::Qpsk, 31.25, 20); r.senderReverse = true;
  r.receiverReverse = true; return r; }(), 300, 0.0},
         LoopbackCase{"Bpsk31UploadedFilter", [] { auto r = mode(PskMode::Bpsk, 31.25, 20); r.receiveFilter = rootRaisedCosine(); return r; }(), 300, 0.0},
-        LoopbackCase{"Bpsk31Weak", weak(PskMode::Bpsk, 31.25, -11.5), 1000, 0.03},
+        LoopbackCase{"Bpsk31Weak", weak(PskMode::Bpsk, 31.25, -12.0), 1000, 0.016},
         LoopbackCase{"Qpsk31Weak", weak(PskMode::Qpsk, 31.25, -12.5), 1000, 0.015},
-        LoopbackCase{"Psk63Weak", weak(PskMode::Bpsk, 62.5, -8.5), 1000, 0.025},
+        LoopbackCase{"Psk63Weak", weak(PskMode::Bpsk, 62.5, -9.0), 1000, 0.025},
         LoopbackCase{"Psk125Weak", weak(PskMode::Bpsk, 125, -5.5), 1000, 0.015},
         LoopbackCase{"Bpsk31UploadedFilterWeak",
-                     [] { auto r = weak(PskMode::Bpsk, 31.25, -11.5); r.receiveFilter = rootRaisedCosine(); return r; }(), 1000, 0.03},
+                     [] { auto r = weak(PskMode::Bpsk, 31.25, -12.0); r.receiveFilter = rootRaisedCosine(); return r; }(), 1000, 0.02},
         // A receiver on the wrong sideband turns every quarter step the wrong way.
         LoopbackCase{"Qpsk31ReversedOnlyAtTheReceiver",
                      [] {
