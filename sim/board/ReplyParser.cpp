@@ -78,7 +78,9 @@ void ReplyParser::answerSilent(std::deque<Silent>::iterator silent) {
     if (m_state == State::AwaitReply || m_state == State::AwaitCode) m_awaitedLater = m_reply.poll;
     m_reply = Reply{};
     m_reply.poll = silent->kind;
-    m_silent.erase(m_silent.begin(), silent + 1);  // the polls before it said nothing
+    // Only this one: the polls before it may have said nothing, or have answers still to come (a
+    // busy terminal's answer to the awaited poll may come first when it fits that poll's kind).
+    m_silent.erase(silent);
 }
 
 void ReplyParser::beginPayload(std::uint8_t code, Micros now) {

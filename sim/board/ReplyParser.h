@@ -14,16 +14,17 @@
 // carry no count, so they end when the line falls quiet. Only one poll is awaited at a time. A
 // terminal that was busy answers later, and answers every poll that waited in its input in the
 // order they came, so a late answer may arrive after the next poll went out. The polls whose window
-// closed in silence therefore stay answerable for a while: a reply that cannot be the awaited
-// poll's (text while a command poll is awaited, any reply while none is) answers the oldest silent
-// poll it fits, and the awaited poll's answer comes after it; a code without payload while a
-// transmit poll is awaited answers a silent command poll first. So no typed character is lost and
-// none is taken for a command poll's answer. Silence cannot tell a poll that said nothing from one
-// whose answer is late, so a busy terminal's late code with a payload, answering a silent command
-// poll while a transmit poll is awaited, is still read as the transmit poll's (without payload). A
-// byte that breaks the grammar (an unknown code, text where no transmit poll is open, a byte nobody
-// asked for, a payload cut short) is reported and the parser waits for the line to fall quiet
-// before it accepts the next poll: it never hangs on a broken reply.
+// closed in silence therefore stay answerable for a while: a reply that fits the awaited poll's
+// kind is taken as its answer, one that does not (text while a command poll is awaited, any reply
+// while none is) as the oldest silent poll's it fits, and the awaited poll's answer comes after it;
+// a code without payload while a transmit poll is awaited answers a silent command poll first. Only
+// the kind of poll matters to the board, so which of several of a kind a reply answers is left
+// open. So no typed character is lost and none is taken for a command poll's answer. Silence cannot
+// tell a poll that said nothing from one whose answer is late, so a busy terminal's late code with a
+// payload, answering a silent command poll while a transmit poll is awaited, is still read as the
+// transmit poll's (without payload). A byte that breaks the grammar (an unknown code, text where no
+// transmit poll is open, a byte nobody asked for, a payload cut short) is reported and the parser
+// waits for the line to fall quiet before it accepts the next poll: it never hangs on a broken reply.
 #include <cstdint>
 #include <deque>
 #include <functional>
