@@ -115,7 +115,7 @@ private:
     VaricodeDecoder m_varicode;
     std::complex<float> m_previousSymbol{};
     std::complex<double> m_reference{};  // BPSK: the carrier's phase from the symbols before
-    double m_stepSpread = 0.5;           // BPSK: how far the steps scatter (see decideBpsk)
+    double m_stepSpread = 0.0;           // BPSK: how far the steps scatter (see decideBpsk); set by configureChain
     int m_lastSign = 1;                  // the latest BPSK decision
     double m_stepScale = 1.0;  // running mean size of the phase step, to keep Viterbi scores in range
     SnrMeter m_snr;
