@@ -264,7 +264,7 @@ void PskDemodulator::onSymbol(std::complex<float> symbol) {
     // signal would open the detector again on the noise that follows.
     if (m_detector.droppedOut()) m_quarterTurns.reset();
     m_presentHistory = (m_presentHistory << 1) | (m_detector.present() ? 1u : 0u);
-    m_snr.push(current, step, m_detector.present());
+    m_snr.push(current, m_detector.present());
     if (wasPresent != m_detector.present()) m_timing.configure(m_samplesPerSymbol, timingTimeConstant());
 
     // The discriminators run with AFC off too: the equaliser uses their reading.

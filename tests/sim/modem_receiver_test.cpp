@@ -311,9 +311,9 @@ std::ostream& operator<<(std::ostream& os, const SnrCase& c) { return os << c.na
 class SnrEstimate : public ::testing::TestWithParam<SnrCase> {};
 
 // Read after the over has ended and the noise has gone on for seconds, as the board reports it:
-// within 1 dB of the SNR the noise was set for (the estimator's own scatter over the last 64
-// symbols is a few tenths of that). QPSK stops at 10 dB: above it the symbol timing's jitter turns
-// the quarter steps by more than the noise does, and the reading tops out near 20 dB.
+// within 1 dB of the SNR the noise was set for (the estimator's own scatter is a few tenths of
+// that). At 20 dB a QPSK symbol is turned by its neighbours' leak about as much as by the noise: the
+// row fails if the leak is read as noise.
 TEST_P(SnrEstimate, AfterTheOverIsWithinOneDecibel) {
     const auto& c = GetParam();
     auto run = mode(c.mode, 31.25, c.snrDb);
@@ -325,7 +325,9 @@ TEST_P(SnrEstimate, AfterTheOverIsWithinOneDecibel) {
 INSTANTIATE_TEST_SUITE_P(Levels, SnrEstimate,
                          ::testing::Values(SnrCase{"Bpsk20dB", PskMode::Bpsk, 20.0}, SnrCase{"Bpsk5dB", PskMode::Bpsk, 5.0},
                                            SnrCase{"BpskMinus5dB", PskMode::Bpsk, -5.0},
-                                           SnrCase{"Qpsk10dB", PskMode::Qpsk, 10.0}, SnrCase{"Qpsk0dB", PskMode::Qpsk, 0.0}),
+                                           SnrCase{"Qpsk20dB", PskMode::Qpsk, 20.0}, SnrCase{"Qpsk15dB", PskMode::Qpsk, 15.0},
+                                           SnrCase{"Qpsk10dB", PskMode::Qpsk, 10.0}, SnrCase{"Qpsk0dB", PskMode::Qpsk, 0.0},
+                                           SnrCase{"QpskMinus5dB", PskMode::Qpsk, -5.0}),
                          test::CaseName{});
 
 TEST(LineEnds, OneCarriageReturnPerLineAndNoZeros) {
