@@ -10,8 +10,8 @@
 //    strong signals right; in strong noise the steps wrap past the next point and it reads low.
 //    What the chain leaves of the neighbours' leak (an offset of the symbol timing, a filter the
 //    equaliser was not designed for) turns a QPSK symbol by a steady share of each neighbour's
-//    turn from it, which would read as noise near 20 dB; that
-//    share is fitted on the decided neighbours and the fit's part taken out.
+//    turn from it, which would read as noise near 20 dB; that share is fitted on the decided
+//    neighbours and the fit's part taken out.
 // Below -3 dB the first one answers, above it the second.
 // Symbols count only while carrier detect is on, and only once it has stayed on for a while after
 // them, so the fade-out at the end of an over (noise symbols before the detector closes) never does.
