@@ -1,9 +1,21 @@
 #include "app/qt/ImageView.h"
 
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cstring>
+#include <vector>
+
 namespace varda {
+
+namespace {
+
+// A line edit paints every pixel of its rectangle but a few at its rounded corners, in any state
+// (focus draws its frame within the border); this far inside its edge nothing beneath it shows.
+constexpr int kEditOpaqueInset = 3;
+
+}  // namespace
 
 ImageView::ImageView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -21,8 +33,65 @@ QImage& ImageView::image() {
             painter.drawImage(0, 0, m_image);
         }
         m_image = resized;
+        // A new size is shown whole.
+        m_shown = QImage();
+        update();
     }
     return m_image;
+}
+
+void ImageView::changed() {
+    if (m_changed) return;
+    m_changed = true;
+    if (m_onChange) m_onChange();
+}
+
+QRegion ImageView::takeChangedRegion() {
+    if (m_shown.size() != m_image.size()) {
+        m_shown = m_image.copy();
+        return QRegion(m_image.rect());
+    }
+    // One rectangle per row, from its first to its last changed pixel; rows come in order, so the list
+    // is already the banded form a region keeps.
+    std::vector<QRect> rows;
+    const int width = m_image.width();
+    const auto rowBytes = static_cast<std::size_t>(width) * sizeof(QRgb);
+    for (int y = 0; y < m_image.height(); ++y) {
+        const auto* now = reinterpret_cast<const QRgb*>(m_image.constScanLine(y));
+        auto* was = reinterpret_cast<QRgb*>(m_shown.scanLine(y));
+        if (std::memcmp(now, was, rowBytes) == 0) continue;
+        int left = 0;
+        while (now[left] == was[left]) ++left;
+        int right = width - 1;
+        while (now[right] == was[right]) --right;
+        rows.emplace_back(left, y, right - left + 1, 1);
+        std::memcpy(was + left, now + left, static_cast<std::size_t>(right - left + 1) * sizeof(QRgb));
+    }
+    QRegion region;
+    region.setRects(rows.data(), static_cast<int>(rows.size()));
+    return region;
+}
+
+QRegion ImageView::hiddenByControlsOnTop() const {
+    QRegion hidden;
+    const QWidget* parent = parentWidget();
+    if (!parent) return hidden;
+    // Siblings later in the parent's list lie on top of this control.
+    const QObjectList& siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(const_cast<ImageView*>(this)) + 1; i < siblings.size(); ++i) {
+        const auto* edit = qobject_cast<const QLineEdit*>(siblings[i]);
+        if (!edit || !edit->isVisible()) continue;
+        const QRect inside = edit->geometry().adjusted(kEditOpaqueInset, kEditOpaqueInset, -kEditOpaqueInset, -kEditOpaqueInset);
+        hidden += inside.translated(-pos());
+    }
+    return hidden;
+}
+
+void ImageView::showChanges() {
+    if (!m_changed) return;
+    m_changed = false;
+    const QRegion region = takeChangedRegion() - hiddenByControlsOnTop();
+    if (!region.isEmpty()) update(region);
 }
 
 void ImageView::paintEvent(QPaintEvent* event) {

@@ -1,19 +1,30 @@
 #include "app/qt/Snapshot.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QTextBlock>
 #include <QStringDecoder>
 #include <QWidget>
 
 #include <utility>
 
+#include "app/qt/OutputBox.h"
 #include "ground/Form.h"
 
 namespace varda {
 
 namespace {
+
+QString linesPath(const QString& path) { return path + QStringLiteral(".lines"); }
+
+// A paragraph as the document gives it out as plain text: a no-break space reads as a blank.
+QString lineText(const QTextBlock& block) {
+    QString text = block.text();
+    text.replace(QChar::Nbsp, QLatin1Char(' '));
+    return text;
+}
 
 QString fromLine(const std::string& bytes) {
     QStringDecoder decode("windows-1252");
@@ -55,12 +66,15 @@ constexpr Named kDown[] = {
 }  // namespace
 
 Snapshot::Snapshot(QWidget& window, Form& form, QString path, QObject* parent)
-    : QObject(parent), m_window(window), m_form(form), m_path(std::move(path)) {
+    : QObject(parent), m_window(window), m_form(form), m_output(window.findChild<OutputBox*>(QStringLiteral("OUTPUT"))),
+      m_path(std::move(path)) {
+    // Lines of an earlier run do not belong to this one.
+    QFile(linesPath(m_path)).open(QIODevice::WriteOnly | QIODevice::Truncate);
     connect(&m_timer, &QTimer::timeout, this, &Snapshot::writeIfChanged);
     m_timer.start(50);
 }
 
-QString Snapshot::text() const {
+QString Snapshot::stateText() const {
     QString out;
     out += QStringLiteral("window.visible=%1\n").arg(m_window.isVisible() ? 1 : 0);
     for (int i = 0; i < 9; ++i) out += QStringLiteral("panel%1=%2\n").arg(i).arg(fromLine(m_form.panelText(i)));
@@ -75,14 +89,38 @@ QString Snapshot::text() const {
         const auto* box = qobject_cast<QMessageBox*>(widget);
         if (box && box->isVisible()) out += QStringLiteral("messagebox=%1|%2\n").arg(box->windowTitle(), box->text());
     }
-    if (const auto* output = m_window.findChild<QPlainTextEdit*>(QStringLiteral("OUTPUT"))) {
-        out += QStringLiteral("OUTPUT:\n") + output->toPlainText() + QStringLiteral("\n");
-    }
     return out;
 }
 
+QString Snapshot::appendFinishedLines() {
+    if (!m_output) return {};
+    m_output->showPending();
+    // The current line is the last paragraph and the pieces of the same line before it.
+    QTextBlock first = m_output->document()->lastBlock();
+    while (OutputBox::continuesLine(first) && first.previous().isValid()) first = first.previous();
+    const int finished = first.blockNumber();
+    if (finished > m_linesWritten) {
+        QByteArray lines;
+        for (QTextBlock b = m_output->document()->findBlockByNumber(m_linesWritten); b.isValid() && b != first; b = b.next()) {
+            lines += lineText(b).toUtf8();
+            lines += '\n';
+        }
+        QFile file(linesPath(m_path));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(lines) == lines.size()) m_linesWritten = finished;
+    }
+    QString current;
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        if (b != first) current += QLatin1Char('\n');
+        current += lineText(b);
+    }
+    return current;
+}
+
 void Snapshot::writeIfChanged() {
-    const QString now = text();
+    // The finished lines go out first, so FILE never counts a line that FILE.lines lacks.
+    const QString current = appendFinishedLines();
+    const QString now = stateText() + QStringLiteral("output.lines=%1\nOUTPUT:\n").arg(m_linesWritten) + current +
+                        QStringLiteral("\n");
     if (now == m_last) return;
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) return;

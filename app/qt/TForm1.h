@@ -4,10 +4,13 @@
 // shows the terminal's state through the Form interface. It owns the terminal and its 100 ms tick.
 #include <QMainWindow>
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "ground/Form.h"
 
@@ -42,6 +45,11 @@ public:
     // Runs a handler as the window runs every event: an error that escapes it is shown in an error box
     // and the program runs on.
     void dispatch(const std::function<void()>& handler);
+    // Brings the screen up to date with what the terminal has shown since the last time: received
+    // text, status panels and pictures. The screen clock does so kScreenPeriodMs after the first change,
+    // so a receive event never waits for painting and a burst of events is painted once.
+    void showPending();
+    static constexpr int kScreenPeriodMs = 20;
 
     // Form.
     void setCaption(Ctl ctl, std::string_view caption) override;
@@ -100,6 +108,11 @@ private:
     std::unique_ptr<QtCanvas> m_tuningCanvas;
     std::unique_ptr<Terminal> m_terminal;
     QTimer m_timer1;
+    QTimer m_screenClock;
+    // Status panel texts as the terminal gave them, until shown.
+    std::array<std::optional<QString>, 9> m_panelTexts;
+    // One bit per panel given a text since the last screen update.
+    unsigned m_panelsChanged = 0;
     QPointer<QMessageBox> m_errorBox;
     bool m_skipStartupMessages = false;
     bool m_windowShown = false;

@@ -31,14 +31,20 @@ std::string makeWorkDir(const std::map<std::string, std::string>& files) {
     return pattern;
 }
 
-TerminalProcess::TerminalProcess(const std::string& workDir, std::vector<std::string> args)
+TerminalProcess::TerminalProcess(const std::string& workDir, std::vector<std::string> args, const Launch& launch)
     : m_snapshot(workDir + "/window.snapshot"), m_stderr(workDir + "/stderr.txt") {
-    args.insert(args.begin(), {VARDA_BINARY, "--no-version-box", "--snapshot", m_snapshot});
+    if (launch.snapshot) args.insert(args.begin(), {"--snapshot", m_snapshot});
+    args.insert(args.begin(), {VARDA_BINARY, "--no-version-box"});
     m_pid = fork();
     if (m_pid < 0) throw std::runtime_error("fork failed");
     if (m_pid == 0) {
         if (chdir(workDir.c_str()) != 0) _exit(127);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        if (launch.display.empty()) {
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        } else {
+            unsetenv("QT_QPA_PLATFORM");
+            setenv("DISPLAY", launch.display.c_str(), 1);
+        }
         if (FILE* err = std::freopen(m_stderr.c_str(), "w", stderr); err == nullptr) _exit(127);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
@@ -73,16 +79,23 @@ WindowView TerminalProcess::view() const {
     WindowView v;
     std::ifstream in(m_snapshot, std::ios::binary);
     std::string line;
+    std::vector<std::string> current;
     bool inOutput = false;
     while (std::getline(in, line)) {
         if (inOutput) {
-            v.output.push_back(line);
+            current.push_back(line);
         } else if (line == "OUTPUT:") {
             inOutput = true;
         } else if (auto eq = line.find('='); eq != std::string::npos) {
             v.values[line.substr(0, eq)] = line.substr(eq + 1);
         }
     }
+    // The finished lines the snapshot counts come from its lines file, which only grows; what lies
+    // beyond the count was written after the snapshot.
+    const std::size_t finished = v.has("output.lines") ? std::stoul(v.get("output.lines")) : 0;
+    std::ifstream lines(m_snapshot + ".lines", std::ios::binary);
+    while (v.output.size() < finished && std::getline(lines, line)) v.output.push_back(line);
+    v.output.insert(v.output.end(), current.begin(), current.end());
     return v;
 }
 
