@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libliquid-dev libfftw3-dev
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth xdotool
   dpkg-dev lintian desktop-file-utils appstream man-db
 )
 

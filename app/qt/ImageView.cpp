@@ -72,14 +72,19 @@ QRegion ImageView::takeChangedRegion() {
     return region;
 }
 
-QRegion ImageView::hiddenByControlsOnTop() const {
-    QRegion hidden;
+QRegion ImageView::hiddenByControlsOnTop() {
     const QWidget* parent = parentWidget();
-    if (!parent) return hidden;
-    // Siblings later in the parent's list lie on top of this control.
-    const QObjectList& siblings = parent->children();
-    for (qsizetype i = siblings.indexOf(const_cast<ImageView*>(this)) + 1; i < siblings.size(); ++i) {
-        const auto* edit = qobject_cast<const QLineEdit*>(siblings[i]);
+    if (!parent) return {};
+    if (!m_editsOnTopFound) {
+        // Siblings later in the parent's list lie on top of this control; the window's controls stay.
+        const QObjectList& siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i) {
+            if (auto* edit = qobject_cast<QLineEdit*>(siblings[i])) m_editsOnTop.append(edit);
+        }
+        m_editsOnTopFound = true;
+    }
+    QRegion hidden;
+    for (const QPointer<QLineEdit>& edit : m_editsOnTop) {
         if (!edit || !edit->isVisible()) continue;
         const QRect inside = edit->geometry().adjusted(kEditOpaqueInset, kEditOpaqueInset, -kEditOpaqueInset, -kEditOpaqueInset);
         hidden += inside.translated(-pos());
@@ -96,7 +101,10 @@ void ImageView::showChanges() {
 
 void ImageView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.drawImage(event->rect(), image(), event->rect());
+    // Rectangle by rectangle: only what changed is copied, and no copy is large enough for the
+    // painter to share it out among threads.
+    const QImage& picture = image();
+    for (const QRect& rect : event->region()) painter.drawImage(rect, picture, rect);
 }
 
 void ImageView::mousePressEvent(QMouseEvent* event) { emit pressed(event->position().toPoint()); }

@@ -9,11 +9,15 @@
 // frame redraws the whole picture, but from one frame to the next only the trace moves, and the edits
 // over it need no repaint for a trace that passes beneath them.
 #include <QImage>
+#include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QRegion>
 #include <QWidget>
 
 #include <functional>
+
+class QLineEdit;
 
 namespace varda {
 
@@ -45,12 +49,14 @@ protected:
 private:
     // The pixels that differ from what was shown; they count as shown from now on.
     QRegion takeChangedRegion();
-    QRegion hiddenByControlsOnTop() const;
+    QRegion hiddenByControlsOnTop();
 
     QImage m_image;
     // The picture as it was when its changes were last handed to the screen.
     QImage m_shown;
     bool m_changed = false;
+    QList<QPointer<QLineEdit>> m_editsOnTop;
+    bool m_editsOnTopFound = false;
     std::function<void()> m_onChange;
 };
 

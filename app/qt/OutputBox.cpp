@@ -51,9 +51,10 @@ void OutputBox::backspace() {
 void OutputBox::showPending() {
     if (m_pending.isEmpty()) return;
     const QString pending = std::exchange(m_pending, QString());
-    m_end.movePosition(QTextCursor::End);
-    // One edit: the document tells its layout once, at the end.
+    // One edit: the document tells its layout once, at the end, and the cursor leaves its place on the
+    // screen to be worked out when asked for, rather than after every step.
     m_end.beginEditBlock();
+    m_end.movePosition(QTextCursor::End);
     qsizetype from = 0;
     while (from < pending.size()) {
         if (pending[from] == kLineEnd) {

@@ -49,7 +49,7 @@ public:
     // text, status panels and pictures. The screen clock does so kScreenPeriodMs after the first change,
     // so a receive event never waits for painting and a burst of events is painted once.
     void showPending();
-    static constexpr int kScreenPeriodMs = 20;
+    static constexpr int kScreenPeriodMs = 30;
 
     // Form.
     void setCaption(Ctl ctl, std::string_view caption) override;

@@ -1,5 +1,8 @@
 #include "tests/e2e/support/LineTraffic.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string_view>
 #include <thread>
 
@@ -26,11 +29,25 @@ constexpr std::string_view kQso =
 LineTraffic::LineTraffic(Traffic traffic, unsigned seed) : m_traffic(traffic), m_rng(seed) {}
 
 std::vector<std::uint8_t> LineTraffic::spectrumFrame(std::mt19937& rng) {
-    // Levels where the trace lies on the image at the usual offset, never 0: a level is data anyway,
-    // but a stream without zeros in its bodies can be scanned for polls by a bare reader.
-    std::uniform_int_distribution<int> level(45, 110);
+    // What a band looks like: a noise floor that scatters a few dB from bin to bin and frame to frame,
+    // and four stations standing 20 to 30 dB above it, each as the two tones of an idle signal. Never
+    // 0: a level is data anyway, but a stream without zeros in its bodies can be scanned for polls by
+    // a bare reader.
+    constexpr int kStations[] = {40, 130, 300, 420};
+    std::normal_distribution<double> scatter(0.0, 3.0);
+    std::uniform_int_distribution<int> strength(20, 30);
     std::vector<std::uint8_t> frame{0x00, 0x05};
-    for (int bin = 0; bin < 512; ++bin) frame.push_back(static_cast<std::uint8_t>(level(rng)));
+    std::vector<double> levels(512);
+    for (double& level : levels) level = 52.0 + scatter(rng);
+    for (const int station : kStations) {
+        const int top = strength(rng);
+        for (int d = -4; d <= 4; ++d) {
+            const double tone = top - 3.0 * std::abs(std::abs(d) - 2);
+            double& level = levels[static_cast<std::size_t>(station + d)];
+            level = std::max(level, 52.0 + tone);
+        }
+    }
+    for (const double level : levels) frame.push_back(static_cast<std::uint8_t>(std::clamp(level, 1.0, 255.0)));
     return frame;
 }
 

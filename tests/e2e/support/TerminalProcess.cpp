@@ -34,7 +34,9 @@ std::string makeWorkDir(const std::map<std::string, std::string>& files) {
 TerminalProcess::TerminalProcess(const std::string& workDir, std::vector<std::string> args, const Launch& launch)
     : m_snapshot(workDir + "/window.snapshot"), m_stderr(workDir + "/stderr.txt") {
     if (launch.snapshot) args.insert(args.begin(), {"--snapshot", m_snapshot});
-    args.insert(args.begin(), {VARDA_BINARY, "--no-version-box"});
+    // Another build of the program may stand in, for comparing two builds with the same benchmark.
+    const char* other = std::getenv("VARDA_PROGRAM");
+    args.insert(args.begin(), {other && *other ? other : VARDA_BINARY, "--no-version-box"});
     m_pid = fork();
     if (m_pid < 0) throw std::runtime_error("fork failed");
     if (m_pid == 0) {
