@@ -121,10 +121,10 @@ bool waitForKeepAlive(varda::e2e::PtyBoard& board) {
 
 // Queues the CQ text as the operator does: Alt+C in the window.
 bool queueCqText(varda::e2e::PtyBoard& board, pid_t terminal, const std::string& display) {
-    // The key goes to the window itself (a sent event): the virtual display has no window manager to
-    // give it the focus that typed keys follow.
+    // The virtual display has no window manager: the window is given the focus, and the key is sent
+    // to it directly.
     const std::string command = "DISPLAY=" + display + " timeout 20 xdotool search --sync --onlyvisible --pid " +
-                                std::to_string(terminal) + " Varda key --window %1 alt+c >/dev/null 2>&1";
+                                std::to_string(terminal) + " Varda windowfocus --sync key --window %1 alt+c >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return false;
     // Text flows once a transmit poll is answered with something other than a command.
     for (int tries = 0; tries < 20; ++tries) {

@@ -24,6 +24,11 @@ ImageView::ImageView(QWidget* parent) : QWidget(parent) {
 }
 
 QImage& ImageView::image() {
+    if (m_drawNoted) m_drawNoted();
+    return surface();
+}
+
+QImage& ImageView::surface() {
     // The form gives the control its size after construction, so the picture follows it on first use.
     if (m_image.size() != size()) {
         QImage resized(size(), QImage::Format_RGB32);
@@ -95,6 +100,7 @@ QRegion ImageView::hiddenByControlsOnTop() {
 void ImageView::showChanges() {
     if (!m_changed) return;
     m_changed = false;
+    image();
     const QRegion region = takeChangedRegion() - hiddenByControlsOnTop();
     if (!region.isEmpty()) update(region);
 }

@@ -26,10 +26,13 @@ class ImageView final : public QWidget {
 public:
     explicit ImageView(QWidget* parent = nullptr);
 
-    // The picture, sized to the control; drawing on it shows once the screen is brought up to date.
+    // The picture, sized to the control, with every drawing noted on it done.
     QImage& image();
-    // Says that the picture was drawn on.
+    // The picture as it stands, for the drawing that writes it.
+    QImage& surface();
+    // Says that the picture has drawing noted on it; `drawNoted` will do it when the picture is looked at.
     void changed();
+    void setDrawNoted(std::function<void()> drawNoted) { m_drawNoted = std::move(drawNoted); }
     // Repaints the pixels that differ from what was last shown.
     void showChanges();
     // Told when the picture is first drawn on after it was last shown.
@@ -58,6 +61,7 @@ private:
     QList<QPointer<QLineEdit>> m_editsOnTop;
     bool m_editsOnTopFound = false;
     std::function<void()> m_onChange;
+    std::function<void()> m_drawNoted;
 };
 
 }  // namespace varda

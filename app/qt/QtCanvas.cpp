@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "app/qt/ImageView.h"
 #include "app/qt/Windows1252.h"
@@ -15,6 +16,12 @@ namespace varda {
 namespace {
 QRgb toQRgb(Rgb c) { return qRgb(c.r, c.g, c.b); }
 }  // namespace
+
+QtCanvas::QtCanvas(ImageView& view) : m_view(view) {
+    m_view.setDrawNoted([this] { drawNoted(); });
+}
+
+QtCanvas::~QtCanvas() { m_view.setDrawNoted({}); }
 
 int QtCanvas::width() const { return m_view.width(); }
 int QtCanvas::height() const { return m_view.height(); }
@@ -29,20 +36,56 @@ void QtCanvas::moveTo(int x, int y) {
     m_y = y;
 }
 
+void QtCanvas::note(Step step) {
+    if (m_noted.empty()) m_view.changed();
+    m_noted.push_back(std::move(step));
+}
+
 void QtCanvas::lineTo(int x, int y) {
-    QImage& image = m_view.image();
-    auto* bits = reinterpret_cast<QRgb*>(image.bits());
-    const int stride = static_cast<int>(image.bytesPerLine() / 4);
-    const QRgb color = toQRgb(m_pen);
-    rasterLine(m_x, m_y, x, y, [&](int px, int py) { plot(bits, stride, px, py, color); });
+    note({Step::Kind::Line, m_x, m_y, x, y, toQRgb(m_pen), 0, {}});
     m_x = x;
     m_y = y;
-    m_view.changed();
+}
+
+void QtCanvas::rectangle(int x1, int y1, int x2, int y2, Rgb fill) {
+    if (x2 <= x1 || y2 <= y1) return;
+    // The whole picture painted over: what was noted before cannot show.
+    if (x1 <= 0 && y1 <= 0 && x2 >= width() && y2 >= height()) m_noted.clear();
+    note({Step::Kind::Rectangle, x1, y1, x2, y2, toQRgb(m_pen), toQRgb(fill), {}});
+}
+
+void QtCanvas::ellipse(int x1, int y1, int x2, int y2, Rgb fill) {
+    if (x2 <= x1 || y2 <= y1) return;
+    note({Step::Kind::Ellipse, x1, y1, x2, y2, toQRgb(m_pen), toQRgb(fill), {}});
+}
+
+void QtCanvas::text(int x, int y, std::string_view text, Rgb fontColor, Rgb cellColor) {
+    note({Step::Kind::Text, x, y, 0, 0, toQRgb(fontColor), toQRgb(cellColor), std::string(text)});
+}
+
+void QtCanvas::drawNoted() {
+    // Taken first: drawing looks the picture up, and looking it up draws what is noted.
+    const std::vector<Step> steps = std::exchange(m_noted, {});
+    for (const Step& step : steps) {
+        switch (step.kind) {
+        case Step::Kind::Line: drawLine(step); break;
+        case Step::Kind::Rectangle: drawRectangle(step); break;
+        case Step::Kind::Ellipse: drawEllipse(step); break;
+        case Step::Kind::Text: drawText(step); break;
+        }
+    }
+}
+
+void QtCanvas::drawLine(const Step& step) {
+    QImage& image = m_view.surface();
+    auto* bits = reinterpret_cast<QRgb*>(image.bits());
+    const int stride = static_cast<int>(image.bytesPerLine() / 4);
+    rasterLine(step.x1, step.y1, step.x2, step.y2, [&](int px, int py) { plot(bits, stride, px, py, step.pen); });
 }
 
 void QtCanvas::fill(int x1, int y1, int x2, int y2, QRgb color) {
     // Pixels written directly: a QPainter fill of a large area hands the work to threads of its own.
-    QImage& image = m_view.image();
+    QImage& image = m_view.surface();
     x1 = std::max(x1, 0);
     y1 = std::max(y1, 0);
     x2 = std::min(x2, image.width());
@@ -53,18 +96,16 @@ void QtCanvas::fill(int x1, int y1, int x2, int y2, QRgb color) {
     }
 }
 
-void QtCanvas::rectangle(int x1, int y1, int x2, int y2, Rgb fill) {
-    if (x2 <= x1 || y2 <= y1) return;
-    this->fill(x1, y1, x2, y2, toQRgb(m_pen));
-    if (x2 - x1 > 2 && y2 - y1 > 2) this->fill(x1 + 1, y1 + 1, x2 - 1, y2 - 1, toQRgb(fill));
-    m_view.changed();
+void QtCanvas::drawRectangle(const Step& step) {
+    fill(step.x1, step.y1, step.x2, step.y2, step.pen);
+    if (step.x2 - step.x1 > 2 && step.y2 - step.y1 > 2) fill(step.x1 + 1, step.y1 + 1, step.x2 - 1, step.y2 - 1, step.fill);
 }
 
-void QtCanvas::ellipse(int x1, int y1, int x2, int y2, Rgb fill) {
-    if (x2 <= x1 || y2 <= y1) return;
-    QImage& image = m_view.image();
+void QtCanvas::drawEllipse(const Step& step) {
+    QImage& image = m_view.surface();
     auto* bits = reinterpret_cast<QRgb*>(image.bits());
     const int stride = static_cast<int>(image.bytesPerLine() / 4);
+    const int x1 = step.x1, y1 = step.y1, x2 = step.x2, y2 = step.y2;
     // A pixel belongs to the ellipse inscribed in the box when its centre lies inside; it is outline
     // when one of its four neighbours does not.
     const double cx = (x1 + x2 - 1) / 2.0, cy = (y1 + y2 - 1) / 2.0;
@@ -73,15 +114,13 @@ void QtCanvas::ellipse(int x1, int y1, int x2, int y2, Rgb fill) {
         const double u = (x - cx) / rx, v = (y - cy) / ry;
         return u * u + v * v <= 1.0;
     };
-    const QRgb pen = toQRgb(m_pen), inner = toQRgb(fill);
     for (int y = y1; y < y2; ++y) {
         for (int x = x1; x < x2; ++x) {
             if (!inside(x, y)) continue;
             const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
-            plot(bits, stride, x, y, edge ? pen : inner);
+            plot(bits, stride, x, y, edge ? step.pen : step.fill);
         }
     }
-    m_view.changed();
 }
 
 const QImage& QtCanvas::cellImage(QChar c, QRgb fontColor, QRgb cellColor) {
@@ -107,12 +146,12 @@ const QImage& QtCanvas::cellImage(QChar c, QRgb fontColor, QRgb cellColor) {
     return *m_cells.insert(key, cell);
 }
 
-void QtCanvas::text(int x, int y, std::string_view text, Rgb fontColor, Rgb cellColor) {
-    QImage& image = m_view.image();
-    const TextCells cells = textCells(x, y, text.size());
-    const QString characters = windows1252::toString(text);
+void QtCanvas::drawText(const Step& step) {
+    QImage& image = m_view.surface();
+    const TextCells cells = textCells(step.x1, step.y1, step.text.size());
+    const QString characters = windows1252::toString(step.text);
     for (qsizetype i = 0; i < characters.size(); ++i) {
-        const QImage& cell = cellImage(characters.at(i), toQRgb(fontColor), toQRgb(cellColor));
+        const QImage& cell = cellImage(characters.at(i), step.pen, step.fill);
         const int left = cells.left + static_cast<int>(i) * kTextCellWidth;
         // The cell's pixels, where they fall on the picture.
         const int from = std::max(0, -left), to = std::min(kTextCellWidth, image.width() - left);
@@ -123,7 +162,6 @@ void QtCanvas::text(int x, int y, std::string_view text, Rgb fontColor, Rgb cell
             std::copy(source + from, source + to, target + left + from);
         }
     }
-    m_view.changed();
 }
 
 }  // namespace varda
