@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app/Settings.h"
+#include "app/SettingsReader.h"
 #include "app/Terminal.h"
 #include "tests/core/support/TerminalRig.h"
 
 namespace {
 
 void readLikeTheStartup(const std::uint8_t* data, std::size_t size) {
-    varda::Settings settings(std::vector<std::uint8_t>(data, data + size));
+    varda::SettingsReader settings(std::vector<std::uint8_t>(data, data + size));
     if (!settings.readNumber()) return;
     const std::string call = settings.readText();
     if (call.size() > size) std::abort();

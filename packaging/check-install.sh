@@ -74,7 +74,7 @@ for page in varda varda-sim varda-station; do
 done
 
 echo "-- help"
-"$root/usr/bin/varda" --help | grep -q -- "--com2 PATH" || fail "varda --help shows no options"
+"$root/usr/bin/varda" --help | grep -q -- "--com2 DEVICE" || fail "varda --help shows no options"
 "$root/usr/bin/varda" --help | grep -q "~/.local/share/varda" || fail "varda --help does not name the station folder"
 "$root/usr/bin/varda-sim" --help | grep -q -- "--pty PATH" || fail "varda-sim --help shows no options"
 

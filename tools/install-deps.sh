@@ -5,8 +5,10 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config python3
   qt6-base-dev qt6-serialport-dev libgl-dev
+  ser2net
   libgtest-dev libgmock-dev libbenchmark-dev
-  libliquid-dev libfftw3-dev
+  libtinyxml2-dev
+  libliquid-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool
   dpkg-dev lintian desktop-file-utils appstream man-db

@@ -1,7 +1,8 @@
 #pragma once
 // The drawing surface of an image control, on the control's picture. Lines follow the window's rule:
 // the first pixel is drawn and the last is not, along the same Bresenham path the core's tests check
-// (QPainter would paint both end points and choose its own pixels on diagonals).
+// (QPainter would paint both end points and choose its own pixels on diagonals); ellipses likewise
+// take the core's pixels rather than QPainter's.
 // A drawing is noted, not carried out: the pixels are written when the picture is next looked at (a
 // screen update, a paint, a test), so a receive event answers the polls in it without first writing
 // the pixels of a spectrum frame that ended before them. Nothing on the surface can be read back, so

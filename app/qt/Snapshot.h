@@ -1,11 +1,11 @@
 #pragma once
 // Writes what the window shows to text files whenever it changes, for end-to-end tests and scripted
-// runs (`--snapshot FILE`). FILE holds the status bar panels, the captions and texts an operator reads,
-// which mode entries are visible, the open message boxes, the number N of received lines already
-// finished, and after "OUTPUT:" the line being received; it is replaced whole, so a reader never sees
-// half of it. Finished lines never change again, so they are only appended, to FILE.lines: a reader
-// takes FILE first, then the first N lines of FILE.lines, and the received text costs the writer what
-// arrived, not what the window holds.
+// runs (`--snapshot FILE`). FILE holds the status bar panels and the port panels' tool tips, the
+// captions and texts an operator reads, which mode entries are visible, the open message boxes, the
+// number N of received lines already finished, and after "OUTPUT:" the line being received; it is
+// replaced whole, so a reader never sees half of it. Finished lines never change again, so they are
+// only appended, to FILE.lines: a reader takes FILE first, then the first N lines of FILE.lines, and
+// the received text costs the writer what arrived, not what the window holds.
 #include <QObject>
 #include <QString>
 #include <QTimer>

@@ -37,6 +37,7 @@ TerminalProcess::TerminalProcess(const std::string& workDir, std::vector<std::st
     // Another build of the program may stand in, for comparing two builds with the same benchmark.
     const char* other = std::getenv("VARDA_PROGRAM");
     args.insert(args.begin(), {other && *other ? other : VARDA_BINARY, "--no-version-box"});
+    const std::string configHome = workDir + "/config";
     m_pid = fork();
     if (m_pid < 0) throw std::runtime_error("fork failed");
     if (m_pid == 0) {
@@ -47,6 +48,8 @@ TerminalProcess::TerminalProcess(const std::string& workDir, std::vector<std::st
             unsetenv("QT_QPA_PLATFORM");
             setenv("DISPLAY", launch.display.c_str(), 1);
         }
+        // Devices remembered by whoever runs the tests stay out of them.
+        setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
         if (FILE* err = std::freopen(m_stderr.c_str(), "w", stderr); err == nullptr) _exit(127);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
