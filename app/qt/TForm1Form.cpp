@@ -16,6 +16,7 @@
 
 #include <initializer_list>
 #include <stdexcept>
+#include <utility>
 
 #include "app/qt/FormControls.h"
 #include "app/qt/OutputBox.h"
@@ -215,8 +216,12 @@ Rgb TForm1::windowColor() const {
 void TForm1::setPanelText(int panel, std::string_view text) {
     if (!m_controls->panel(panel)) return;
     // Shown with the next screen update: a panel that changes with every receive event (the count of
-    // queued bytes while text goes out) would otherwise repaint between a poll and its reply.
-    m_panelTexts[static_cast<std::size_t>(panel)] = toString(text);
+    // queued bytes while text goes out) would otherwise repaint between a poll and its reply. The same
+    // text again (the count is told on every receive event) changes nothing and starts no clock.
+    std::optional<QString>& held = m_panelTexts[static_cast<std::size_t>(panel)];
+    QString given = toString(text);
+    if (held == given) return;
+    held = std::move(given);
     m_panelsChanged |= 1u << panel;
     if (!m_screenClock.isActive()) m_screenClock.start();
 }

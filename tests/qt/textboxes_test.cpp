@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QScrollBar>
 #include <QMimeData>
+#include <QRawFont>
 #include <QTest>
 
 #include <memory>
@@ -31,6 +32,7 @@ private slots:
     void output_data();
     void output();
     void outputFollowsTheEnd();
+    void outputFontCoversTheCodePage();
 };
 
 namespace {
@@ -289,6 +291,23 @@ void TextBoxesTest::outputFollowsTheEnd() {
     QCOMPARE(output->textCursor().selectedText(), QStringLiteral("A"));
     QVERIFY(output->verticalScrollBar()->maximum() > 0);
     QCOMPARE(output->verticalScrollBar()->value(), output->verticalScrollBar()->maximum());
+}
+
+void TextBoxesTest::outputFontCoversTheCodePage() {
+    // A character the window's font lacks is drawn from another font, found again for every line it
+    // is laid out in: received text of such characters costs several times its ASCII equivalent. The
+    // font the window resolves to (not a fallback) has every printable character a byte can stand for.
+    TestWindow window;
+    const QRawFont font = QRawFont::fromFont(window.find<OutputBox>(QStringLiteral("OUTPUT"))->font());
+    QVERIFY(font.isValid());
+    QString missing;
+    for (int code = 0x20; code <= 0xFF; ++code) {
+        const QChar c = windows1252::toChar(static_cast<std::uint8_t>(code));
+        // The five unassigned bytes stand for control characters, which show as nothing.
+        if (c.category() == QChar::Other_Control) continue;
+        if (!font.supportsCharacter(c)) missing += QStringLiteral(" %1").arg(code, 2, 16);
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(font.familyName() + QStringLiteral(" lacks") + missing));
 }
 
 QTEST_MAIN(TextBoxesTest)
