@@ -3,18 +3,24 @@
 // read from /proc with nanosecond resolution, over a fixed stretch of wall time.
 //
 //   board_mix          the simulated board's traffic with spectrum frames flat out (goal: at most 3 %)
+//   spectrum_only      spectrum frames back to back, and the board's command polls
 //   *_text             the line full of received text: ASCII, the codes 128-255, random bytes but 0;
-//                      `vs_ascii` is the cost per byte against ASCII text (goal: at most 2)
-//   snapshot           the board mix again with --snapshot on; `vs_no_snapshot` against board_mix
+//                      `vs_ascii` is the cost against ASCII text (goal: at most 2; random bytes at most
+//                      10 % of a core)
+//   snapshot           the board mix again with --snapshot on; `vs_no_snapshot` against board_mix (goal:
+//                      at most 2)
 //
-// The machine may be shared: run with --benchmark_repetitions=N and read the mean and the max.
+// Counters: `core_share`, the share of one core; for a ratio, `baseline_share` of the terminal that ran
+// beside it on a line of its own over the same stretch of time, so both saw the same machine. The
+// machine may be shared: run with --benchmark_repetitions=N and read the mean and the max.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
-#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/support/LineTraffic.h"
 #include "tests/e2e/support/PtyBoard.h"
@@ -52,49 +58,65 @@ bool waitForKeepAlive(varda::e2e::PtyBoard& board) {
     return false;
 }
 
-std::map<std::string, double> g_share;
+// One terminal on its own line, started and answering.
+struct Subject {
+    varda::e2e::PtyBoard board;
+    std::string dir = varda::e2e::makeWorkDir({{"Varda.ini", "2\r\nq0cpu\r\n400\r\n30\r\n1\r\n"}});
+    varda::e2e::TerminalProcess terminal;
+    varda::e2e::LineTraffic stream;
 
-void BM_LineRate(benchmark::State& state, const char* name, Traffic traffic, bool snapshot, const char* baseline) {
+    Subject(Traffic traffic, bool snapshot)
+        : terminal(dir, {"--com2", board.slavePath()}, {display().name(), snapshot}), stream(traffic) {}
+};
+
+// The subject's share of a core and, when given, a baseline's measured beside it over the same
+// stretch of time: both see the same machine, so their ratio holds on a busy one too.
+void BM_LineRate(benchmark::State& state, Traffic traffic, bool snapshot, std::optional<Traffic> baseline,
+                 const char* ratio) {
     if (display().name().empty()) {
         state.SkipWithError("no Xvfb");
         return;
     }
-    double share = 0;
     for (auto _ : state) {
-        varda::e2e::PtyBoard board;
-        const std::string dir = varda::e2e::makeWorkDir({{"Varda.ini", "2\r\nq0cpu\r\n400\r\n30\r\n1\r\n"}});
-        varda::e2e::TerminalProcess terminal(dir, {"--com2", board.slavePath()}, {display().name(), snapshot});
-        if (!waitForKeepAlive(board)) {
-            state.SkipWithError("terminal did not start");
-            return;
+        std::vector<std::unique_ptr<Subject>> subjects;
+        subjects.push_back(std::make_unique<Subject>(traffic, snapshot));
+        if (baseline) subjects.push_back(std::make_unique<Subject>(*baseline, false));
+        std::vector<varda::e2e::FedLine> lines;
+        for (auto& subject : subjects) {
+            if (!waitForKeepAlive(subject->board)) {
+                state.SkipWithError("terminal did not start");
+                return;
+            }
+            lines.push_back({subject->board, subject->stream});
         }
-        varda::e2e::LineTraffic stream(traffic);
-        varda::e2e::feedLine(board, stream, kWarmUp);
-        const double before = cpuSeconds(terminal.pid());
+        varda::e2e::feedLines(lines, kWarmUp);
+        std::vector<double> before;
+        for (auto& subject : subjects) before.push_back(cpuSeconds(subject->terminal.pid()));
         const auto start = std::chrono::steady_clock::now();
-        varda::e2e::feedLine(board, stream, kMeasured);
+        varda::e2e::feedLines(lines, kMeasured);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        share = (cpuSeconds(terminal.pid()) - before) / wall;
-        if (!terminal.running()) {
-            state.SkipWithError("terminal ended");
-            return;
+        std::vector<double> shares;
+        for (std::size_t i = 0; i < subjects.size(); ++i) {
+            shares.push_back((cpuSeconds(subjects[i]->terminal.pid()) - before[i]) / wall);
+            if (!subjects[i]->terminal.running()) {
+                state.SkipWithError("terminal ended");
+                return;
+            }
         }
         state.SetIterationTime(wall);
-    }
-    state.counters["core_share"] = share;
-    g_share[name] = share;
-    if (baseline) {
-        const auto it = g_share.find(baseline);
-        if (it != g_share.end() && it->second > 0) state.counters["vs_baseline"] = share / it->second;
+        state.counters["core_share"] = shares[0];
+        if (baseline && shares[1] > 0) {
+            state.counters["baseline_share"] = shares[1];
+            state.counters[ratio] = shares[0] / shares[1];
+        }
     }
 }
 
-// Baselines run before the figures that refer to them.
-BENCHMARK_CAPTURE(BM_LineRate, board_mix, "board_mix", Traffic::Board, false, nullptr)->Iterations(1)->UseManualTime();
-BENCHMARK_CAPTURE(BM_LineRate, spectrum_only, "spectrum_only", Traffic::Spectrum, false, nullptr)->Iterations(1)->UseManualTime();
-BENCHMARK_CAPTURE(BM_LineRate, ascii_text, "ascii_text", Traffic::AsciiText, false, nullptr)->Iterations(1)->UseManualTime();
-BENCHMARK_CAPTURE(BM_LineRate, high_text, "high_text", Traffic::HighText, false, "ascii_text")->Iterations(1)->UseManualTime();
-BENCHMARK_CAPTURE(BM_LineRate, random_text, "random_text", Traffic::RandomBytes, false, "ascii_text")->Iterations(1)->UseManualTime();
-BENCHMARK_CAPTURE(BM_LineRate, snapshot, "snapshot", Traffic::Board, true, "board_mix")->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(BM_LineRate, board_mix, Traffic::Board, false, std::nullopt, nullptr)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(BM_LineRate, spectrum_only, Traffic::Spectrum, false, std::nullopt, nullptr)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(BM_LineRate, ascii_text, Traffic::AsciiText, false, std::nullopt, nullptr)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(BM_LineRate, high_text, Traffic::HighText, false, Traffic::AsciiText, "vs_ascii")->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(BM_LineRate, random_text, Traffic::RandomBytes, false, Traffic::AsciiText, "vs_ascii")->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(BM_LineRate, snapshot, Traffic::Board, true, Traffic::Board, "vs_no_snapshot")->Iterations(1)->UseManualTime();
 
 }  // namespace

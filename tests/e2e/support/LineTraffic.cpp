@@ -103,19 +103,18 @@ std::vector<std::uint8_t> LineTraffic::nextBlock() {
     return out;
 }
 
-std::vector<std::uint8_t> feedLine(PtyBoard& board, LineTraffic& traffic, std::chrono::milliseconds duration) {
+void feedLines(const std::vector<FedLine>& lines, std::chrono::milliseconds duration) {
     using Clock = std::chrono::steady_clock;
-    std::vector<std::uint8_t> replies;
     const auto start = Clock::now();
     auto next = start;
     while (next - start < duration) {
-        board.write(traffic.nextBlock());
-        const auto got = board.readAvailable();
-        replies.insert(replies.end(), got.begin(), got.end());
+        for (const FedLine& line : lines) {
+            line.board.write(line.traffic.nextBlock());
+            line.board.readAvailable();
+        }
         next += std::chrono::milliseconds(10);
         std::this_thread::sleep_until(next);
     }
-    return replies;
 }
 
 }  // namespace varda::e2e

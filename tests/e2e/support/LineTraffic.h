@@ -54,8 +54,14 @@ private:
     std::size_t m_textPos = 0;
 };
 
-// Feeds a stream to the board's end of the line in 10 ms blocks on a steady clock for `duration`,
-// and drains the terminal's replies so the line never backs up. Returns every reply byte read.
-std::vector<std::uint8_t> feedLine(PtyBoard& board, LineTraffic& traffic, std::chrono::milliseconds duration);
+// A stream and the board's end of the line it goes to.
+struct FedLine {
+    PtyBoard& board;
+    LineTraffic& traffic;
+};
+
+// Feeds each stream to its line in 10 ms blocks on a steady clock for `duration`, the lines side by
+// side (one block to each in turn), and drains the terminals' replies so no line backs up.
+void feedLines(const std::vector<FedLine>& lines, std::chrono::milliseconds duration);
 
 }  // namespace varda::e2e
