@@ -1,6 +1,6 @@
 // Processor time of the real program on an X display (its own Xvfb) while a scripted board keeps the
-// line full, as a share of one core. Measured from outside: user plus system time of the process,
-// read from /proc with nanosecond resolution, over a fixed stretch of wall time.
+// line full, as a share of one core. Measured from outside: the time the process's threads ran, read
+// from /proc with nanosecond resolution, over a fixed stretch of wall time.
 //
 //   board_mix          the simulated board's traffic with spectrum frames flat out (goal: at most 3 %)
 //   spectrum_only      spectrum frames back to back, and the board's command polls
@@ -15,6 +15,7 @@
 // machine may be shared: run with --benchmark_repetitions=N and read the mean and the max.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -40,11 +41,19 @@ varda::e2e::XvfbDisplay& display() {
     return server;
 }
 
-// Time the process has run on a processor, in seconds.
+// Time the process has run on a processor, in seconds: all of its threads (the painter's helpers and the
+// display connection's reader run beside the window's own), each read from /proc with nanosecond
+// resolution. A thread that ends within the stretch measured takes its time with it; the program's
+// threads live as long as it does.
 double cpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
     double nanoseconds = 0;
-    in >> nanoseconds;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream in(task.path() / "schedstat");
+        double ran = 0;
+        if (in >> ran) nanoseconds += ran;
+    }
     return nanoseconds / 1e9;
 }
 
