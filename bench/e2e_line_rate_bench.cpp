@@ -7,8 +7,11 @@
 //   *_text             the line full of received text: ASCII, the codes 128-255, random bytes but 0;
 //                      `vs_ascii` is the cost against ASCII text (goal: at most 2; random bytes at most
 //                      10 % of a core)
-//   snapshot           the board mix again with --snapshot on; `vs_no_snapshot` against board_mix (goal:
-//                      at most 2)
+//   snapshot           the board mix again with --snapshot on; `vs_no_snapshot` against the board mix
+//                      without it (goal: at most 2)
+//   snapshot_text      ASCII text filling the line with --snapshot on (some 100 KB of received text by
+//                      the end), `vs_no_snapshot` against ASCII text without it: the snapshot's cost
+//                      must not grow with the text held
 //
 // Counters: `core_share`, the share of one core; for a ratio, `baseline_share` of the terminal that ran
 // beside it on a line of its own over the same stretch of time, so both saw the same machine. The
@@ -127,5 +130,6 @@ BENCHMARK_CAPTURE(BM_LineRate, ascii_text, Traffic::AsciiText, false, std::nullo
 BENCHMARK_CAPTURE(BM_LineRate, high_text, Traffic::HighText, false, Traffic::AsciiText, "vs_ascii")->Iterations(1)->UseManualTime();
 BENCHMARK_CAPTURE(BM_LineRate, random_text, Traffic::RandomBytes, false, Traffic::AsciiText, "vs_ascii")->Iterations(1)->UseManualTime();
 BENCHMARK_CAPTURE(BM_LineRate, snapshot, Traffic::Board, true, Traffic::Board, "vs_no_snapshot")->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(BM_LineRate, snapshot_text, Traffic::AsciiText, true, Traffic::AsciiText, "vs_no_snapshot")->Iterations(1)->UseManualTime();
 
 }  // namespace
