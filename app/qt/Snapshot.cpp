@@ -103,7 +103,8 @@ QString Snapshot::stateText() const {
 
 QString Snapshot::appendFinishedLines() {
     if (!m_output) return {};
-    m_output->showPending();
+    // What the window shows: text still pending reaches the document with the next screen update, so
+    // the snapshot does not make the window lay out and paint more often than the screen clock does.
     // The current line is the last paragraph and the pieces of the same line before it.
     QTextBlock first = m_output->document()->lastBlock();
     while (OutputBox::continuesLine(first) && first.previous().isValid()) first = first.previous();
