@@ -1,6 +1,8 @@
 // The cost of one received character in the text window, with the window empty and with 1 MB of text
-// in it. The window never drops text, so the cost must not grow with what it holds: the figure that
-// matters is the ratio to the empty window, reported as `vs_empty` (near 1 is right).
+// in it, the screen brought up to date after every line. The window never drops text, so the cost must
+// not grow with what it holds: the figure that matters is the ratio to the empty window, reported as
+// `vs_empty` (near 1 is right). The codes 128-255 (Windows-1252) against ASCII in the empty window
+// are `vs_ascii` (goal: at most 2; a character the font lacks would cost several times more).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -44,6 +46,7 @@ std::string receivedText(std::size_t size, std::size_t lineLength) {
 }
 
 double g_emptyNanoseconds = 0;
+double g_asciiNanoseconds = 0;
 
 // A window holding `held` bytes of received text, filled once per configuration: the benchmark library
 // calls a benchmark more than once, and filling 1 MB takes far longer than measuring.
@@ -73,31 +76,39 @@ Window& filledWindow(std::size_t held, std::size_t lineLength) {
 void BM_OutputAppend(benchmark::State& state) {
     application();
     const auto held = static_cast<std::size_t>(state.range(0));
+    const bool high = state.range(2) != 0;
     Window& window = filledWindow(held, static_cast<std::size_t>(state.range(1)));
 
-    // A line of 64 characters, then the window gets to paint, as between receive events.
+    // A line of 64 characters, then the screen is brought up to date and the window gets to paint, as
+    // between receive events.
     std::int64_t bytes = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        window.form.outputAppend('x');
+        window.form.outputAppend(high ? static_cast<std::uint8_t>(128 + bytes % 128) : 'x');
         if (++bytes % 64 == 0) {
             window.form.outputNewLine();
+            window.form.showPending();
             QApplication::processEvents();
         }
     }
     const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
                       static_cast<double>(bytes);
-    if (held == 0) g_emptyNanoseconds = ns;
     state.counters["ns_per_byte"] = ns;
-    if (g_emptyNanoseconds > 0) state.counters["vs_empty"] = ns / g_emptyNanoseconds;
+    if (high) {
+        if (g_asciiNanoseconds > 0) state.counters["vs_ascii"] = ns / g_asciiNanoseconds;
+    } else {
+        if (held == 0) g_emptyNanoseconds = g_asciiNanoseconds = ns;
+        if (g_emptyNanoseconds > 0) state.counters["vs_empty"] = ns / g_emptyNanoseconds;
+    }
     state.SetBytesProcessed(bytes);
 }
-// The empty window first: it is the baseline of the others.
+// The empty window with ASCII first: it is the baseline of the others.
 BENCHMARK(BM_OutputAppend)
-    ->ArgNames({"held", "line"})
-    ->Args({0, 80})
-    ->Args({1 << 20, 80})
-    ->Args({1 << 20, 0})
+    ->ArgNames({"held", "line", "high"})
+    ->Args({0, 80, 0})
+    ->Args({1 << 20, 80, 0})
+    ->Args({1 << 20, 0, 0})
+    ->Args({0, 80, 1})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -11,6 +11,7 @@ packages=(
   libliquid-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool
+  fonts-dejavu-core
   dpkg-dev lintian desktop-file-utils appstream man-db
 )
 

@@ -1,9 +1,21 @@
 #include "app/qt/ImageView.h"
 
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cstring>
+#include <vector>
+
 namespace varda {
+
+namespace {
+
+// A line edit paints every pixel of its rectangle but a few at its rounded corners, in any state
+// (focus draws its frame within the border); this far inside its edge nothing beneath it shows.
+constexpr int kEditOpaqueInset = 3;
+
+}  // namespace
 
 ImageView::ImageView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -12,6 +24,11 @@ ImageView::ImageView(QWidget* parent) : QWidget(parent) {
 }
 
 QImage& ImageView::image() {
+    if (m_drawNoted) m_drawNoted();
+    return surface();
+}
+
+QImage& ImageView::surface() {
     // The form gives the control its size after construction, so the picture follows it on first use.
     if (m_image.size() != size()) {
         QImage resized(size(), QImage::Format_RGB32);
@@ -21,13 +38,79 @@ QImage& ImageView::image() {
             painter.drawImage(0, 0, m_image);
         }
         m_image = resized;
+        // A new size is shown whole.
+        m_shown = QImage();
+        update();
     }
     return m_image;
 }
 
+void ImageView::changed() {
+    if (m_changed) return;
+    m_changed = true;
+    if (m_onChange) m_onChange();
+}
+
+QRegion ImageView::takeChangedRegion() {
+    if (m_shown.size() != m_image.size()) {
+        m_shown = m_image.copy();
+        return QRegion(m_image.rect());
+    }
+    // One rectangle per row, from its first to its last changed pixel; rows come in order, so the list
+    // is already the banded form a region keeps.
+    std::vector<QRect> rows;
+    const int width = m_image.width();
+    const auto rowBytes = static_cast<std::size_t>(width) * sizeof(QRgb);
+    for (int y = 0; y < m_image.height(); ++y) {
+        const auto* now = reinterpret_cast<const QRgb*>(m_image.constScanLine(y));
+        auto* was = reinterpret_cast<QRgb*>(m_shown.scanLine(y));
+        if (std::memcmp(now, was, rowBytes) == 0) continue;
+        int left = 0;
+        while (now[left] == was[left]) ++left;
+        int right = width - 1;
+        while (now[right] == was[right]) --right;
+        rows.emplace_back(left, y, right - left + 1, 1);
+        std::memcpy(was + left, now + left, static_cast<std::size_t>(right - left + 1) * sizeof(QRgb));
+    }
+    QRegion region;
+    region.setRects(rows.data(), static_cast<int>(rows.size()));
+    return region;
+}
+
+QRegion ImageView::hiddenByControlsOnTop() {
+    const QWidget* parent = parentWidget();
+    if (!parent) return {};
+    if (!m_editsOnTopFound) {
+        // Siblings later in the parent's list lie on top of this control; the window's controls stay.
+        const QObjectList& siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i) {
+            if (auto* edit = qobject_cast<QLineEdit*>(siblings[i])) m_editsOnTop.append(edit);
+        }
+        m_editsOnTopFound = true;
+    }
+    QRegion hidden;
+    for (const QPointer<QLineEdit>& edit : m_editsOnTop) {
+        if (!edit || !edit->isVisible()) continue;
+        const QRect inside = edit->geometry().adjusted(kEditOpaqueInset, kEditOpaqueInset, -kEditOpaqueInset, -kEditOpaqueInset);
+        hidden += inside.translated(-pos());
+    }
+    return hidden;
+}
+
+void ImageView::showChanges() {
+    if (!m_changed) return;
+    m_changed = false;
+    image();
+    const QRegion region = takeChangedRegion() - hiddenByControlsOnTop();
+    if (!region.isEmpty()) update(region);
+}
+
 void ImageView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.drawImage(event->rect(), image(), event->rect());
+    // Rectangle by rectangle: only what changed is copied, and no copy is large enough for the
+    // painter to share it out among threads.
+    const QImage& picture = image();
+    for (const QRect& rect : event->region()) painter.drawImage(rect, picture, rect);
 }
 
 void ImageView::mousePressEvent(QMouseEvent* event) { emit pressed(event->position().toPoint()); }

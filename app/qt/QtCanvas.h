@@ -2,9 +2,19 @@
 // The drawing surface of an image control, on the control's picture. Lines follow the window's rule:
 // the first pixel is drawn and the last is not, along the same Bresenham path the core's tests check
 // (QPainter would paint both end points and choose its own pixels on diagonals); ellipses likewise
-// take the core's pixels rather than QPainter's. Every drawing schedules a repaint of the control;
-// Qt folds the repaints of one event into one.
+// take the core's pixels rather than QPainter's.
+// A drawing is noted, not carried out: the pixels are written when the picture is next looked at (a
+// screen update, a paint, a test), so a receive event answers the polls in it without first writing
+// the pixels of a spectrum frame that ended before them. Nothing on the surface can be read back, so
+// the picture is the same as if each step had been drawn at once; a step that covers the whole
+// picture makes the steps noted before it moot.
+#include <QFont>
+#include <QHash>
+#include <QImage>
 #include <QRgb>
+
+#include <string>
+#include <vector>
 
 #include "ground/Canvas.h"
 
@@ -14,7 +24,10 @@ class ImageView;
 
 class QtCanvas final : public Canvas {
 public:
-    explicit QtCanvas(ImageView& view) : m_view(view) {}
+    explicit QtCanvas(ImageView& view);
+    ~QtCanvas() override;
+    QtCanvas(const QtCanvas&) = delete;
+    QtCanvas& operator=(const QtCanvas&) = delete;
 
     int width() const override;
     int height() const override;
@@ -25,13 +38,33 @@ public:
     void ellipse(int x1, int y1, int x2, int y2, Rgb fill) override;
     void text(int x, int y, std::string_view text, Rgb fontColor, Rgb cellColor) override;
 
+    // Writes the pixels of every step noted so far.
+    void drawNoted();
+
 private:
+    struct Step {
+        enum class Kind { Line, Rectangle, Ellipse, Text } kind;
+        int x1, y1, x2, y2;
+        QRgb pen, fill;
+        std::string text;
+    };
+    void note(Step step);
+    void drawLine(const Step& step);
+    void drawRectangle(const Step& step);
+    void drawEllipse(const Step& step);
+    void drawText(const Step& step);
     void plot(QRgb* bits, int stride, int x, int y, QRgb color) const;
+    void fill(int x1, int y1, int x2, int y2, QRgb color);
+    // One character in its cell, as the control's font writes it; drawn once per character and colours.
+    const QImage& cellImage(QChar c, QRgb fontColor, QRgb cellColor);
 
     ImageView& m_view;
     Rgb m_pen{};
     int m_x = 0;
     int m_y = 0;
+    std::vector<Step> m_noted;
+    QFont m_cellFont;
+    QHash<quint64, QImage> m_cells;
 };
 
 }  // namespace varda

@@ -1,21 +1,32 @@
 #include "app/qt/Snapshot.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QTextBlock>
 #include <QStringDecoder>
 #include <QWidget>
 
 #include <utility>
 
+#include "app/qt/OutputBox.h"
 #include "ground/ControlNames.h"
 #include "ground/Form.h"
 
 namespace varda {
 
 namespace {
+
+QString linesPath(const QString& path) { return path + QStringLiteral(".lines"); }
+
+// A paragraph as the document gives it out as plain text: a no-break space reads as a blank.
+QString lineText(const QTextBlock& block) {
+    QString text = block.text();
+    text.replace(QChar::Nbsp, QLatin1Char(' '));
+    return text;
+}
 
 QString fromLine(const std::string& bytes) {
     QStringDecoder decode("windows-1252");
@@ -52,12 +63,15 @@ QString nameOf(Ctl ctl) {
 }  // namespace
 
 Snapshot::Snapshot(QWidget& window, Form& form, QString path, QObject* parent)
-    : QObject(parent), m_window(window), m_form(form), m_path(std::move(path)) {
+    : QObject(parent), m_window(window), m_form(form), m_output(window.findChild<OutputBox*>(QStringLiteral("OUTPUT"))),
+      m_path(std::move(path)) {
+    // Lines of an earlier run do not belong to this one.
+    QFile(linesPath(m_path)).open(QIODevice::WriteOnly | QIODevice::Truncate);
     connect(&m_timer, &QTimer::timeout, this, &Snapshot::writeIfChanged);
     m_timer.start(50);
 }
 
-QString Snapshot::text() const {
+QString Snapshot::stateText() const {
     QString out;
     out += QStringLiteral("window.visible=%1\n").arg(m_window.isVisible() ? 1 : 0);
     for (int i = 0; i < 9; ++i) out += QStringLiteral("panel%1=%2\n").arg(i).arg(fromLine(m_form.panelText(i)));
@@ -84,14 +98,39 @@ QString Snapshot::text() const {
         const auto* box = qobject_cast<QMessageBox*>(widget);
         if (box && box->isVisible()) out += QStringLiteral("messagebox=%1|%2\n").arg(box->windowTitle(), box->text());
     }
-    if (const auto* output = m_window.findChild<QPlainTextEdit*>(QStringLiteral("OUTPUT"))) {
-        out += QStringLiteral("OUTPUT:\n") + output->toPlainText() + QStringLiteral("\n");
-    }
     return out;
 }
 
+QString Snapshot::appendFinishedLines() {
+    if (!m_output) return {};
+    // What the window shows: text still pending reaches the document with the next screen update, so
+    // the snapshot does not make the window lay out and paint more often than the screen clock does.
+    // The current line is the last paragraph and the pieces of the same line before it.
+    QTextBlock first = m_output->document()->lastBlock();
+    while (OutputBox::continuesLine(first) && first.previous().isValid()) first = first.previous();
+    const int finished = first.blockNumber();
+    if (finished > m_linesWritten) {
+        QByteArray lines;
+        for (QTextBlock b = m_output->document()->findBlockByNumber(m_linesWritten); b.isValid() && b != first; b = b.next()) {
+            lines += lineText(b).toUtf8();
+            lines += '\n';
+        }
+        QFile file(linesPath(m_path));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(lines) == lines.size()) m_linesWritten = finished;
+    }
+    QString current;
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        if (b != first) current += QLatin1Char('\n');
+        current += lineText(b);
+    }
+    return current;
+}
+
 void Snapshot::writeIfChanged() {
-    const QString now = text();
+    // The finished lines go out first, so FILE never counts a line that FILE.lines lacks.
+    const QString current = appendFinishedLines();
+    const QString now = stateText() + QStringLiteral("output.lines=%1\nOUTPUT:\n").arg(m_linesWritten) + current +
+                        QStringLiteral("\n");
     if (now == m_last) return;
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) return;

@@ -62,6 +62,16 @@ TForm1::TForm1(SerialLink& link, Pauser& pauser, FileSource& files, QWidget* par
     connectMenuShortcuts();
     connectAccelerators();
 
+    m_screenClock.setSingleShot(true);
+    m_screenClock.setInterval(kScreenPeriodMs);
+    connect(&m_screenClock, &QTimer::timeout, this, &TForm1::showPending);
+    const auto screenChanged = [this] {
+        if (!m_screenClock.isActive()) m_screenClock.start();
+    };
+    m_ui->OUTPUT->setOnPending(screenChanged);
+    m_ui->Spektrum->setOnChange(screenChanged);
+    m_ui->Tuning->setOnChange(screenChanged);
+
     m_timer1.setObjectName(QStringLiteral("Timer1"));
     m_timer1.setInterval(100);
     connect(&m_timer1, &QTimer::timeout, this, [this] { dispatch([this] { m_terminal->Timer1Timer(); }); });

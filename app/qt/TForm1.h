@@ -6,9 +6,11 @@
 #include <QByteArray>
 #include <QMainWindow>
 #include <QPointer>
+#include <QString>
 #include <QSet>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,6 +50,11 @@ public:
     // Runs a handler as the window runs every event: an error that escapes it is shown in an error box
     // and the program runs on.
     void dispatch(const std::function<void()>& handler);
+    // Brings the screen up to date with what the terminal has shown since the last time: received
+    // text, status panels and pictures. The screen clock does so kScreenPeriodMs after the first change,
+    // so a receive event never waits for painting and a burst of events is painted once.
+    void showPending();
+    static constexpr int kScreenPeriodMs = 30;
 
     // Form.
     void setCaption(Ctl ctl, std::string_view caption) override;
@@ -115,6 +122,11 @@ private:
     std::unique_ptr<QtCanvas> m_tuningCanvas;
     std::unique_ptr<Terminal> m_terminal;
     QTimer m_timer1;
+    QTimer m_screenClock;
+    // Status panel texts as the terminal gave them, until shown.
+    std::array<std::optional<QString>, 9> m_panelTexts;
+    // One bit per panel given a text since the last screen update.
+    unsigned m_panelsChanged = 0;
     std::map<QObject*, PlainHandler> m_doubleClicks;
     // The events the form file names on the control being connected that are not connected yet.
     QSet<QByteArray> m_unconnected;

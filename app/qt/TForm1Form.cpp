@@ -16,6 +16,7 @@
 
 #include <initializer_list>
 #include <stdexcept>
+#include <utility>
 
 #include "app/qt/FormControls.h"
 #include "app/qt/OutputBox.h"
@@ -34,8 +35,6 @@ using windows1252::toString;
 
 // Unicode's symbols for the control characters 0 .. 31 start here.
 constexpr char16_t kControlPictures = 0x2400;
-// The property in which a status panel holds its text as given.
-constexpr const char* kHeldText = "heldText";
 
 QColor toQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
@@ -102,6 +101,7 @@ void TForm1::setText(Ctl ctl, std::string_view text) {
 std::string TForm1::text(Ctl ctl) const {
     QObject* object = m_controls->object(ctl);
     if (auto* edit = qobject_cast<QLineEdit*>(object)) return toBytesLossy(edit->text());
+    if (auto* output = qobject_cast<OutputBox*>(object)) return toBytesLossy(output->text());
     if (auto* memo = qobject_cast<QPlainTextEdit*>(object)) return toBytesLossy(memo->toPlainText());
     return {};
 }
@@ -214,24 +214,42 @@ Rgb TForm1::windowColor() const {
 }
 
 void TForm1::setPanelText(int panel, std::string_view text) {
-    QLabel* label = m_controls->panel(panel);
-    if (!label) return;
-    // A panel is one line, whatever the board sends: a control character (the identification byte may
-    // be one) shows as its symbol, and the panel holds the text as given.
-    const QString held = toString(text);
-    QString shown = held;
-    for (QChar& c : shown) {
-        if (c.unicode() < 0x20) c = QChar(kControlPictures + c.unicode());
-    }
-    label->setText(shown);
-    label->setProperty(kHeldText, held);
+    if (!m_controls->panel(panel)) return;
+    // Shown with the next screen update: a panel that changes with every receive event (the count of
+    // queued bytes while text goes out) would otherwise repaint between a poll and its reply. The same
+    // text again (the count is told on every receive event) changes nothing and starts no clock.
+    std::optional<QString>& held = m_panelTexts[static_cast<std::size_t>(panel)];
+    QString given = toString(text);
+    if (held == given) return;
+    held = std::move(given);
+    m_panelsChanged |= 1u << panel;
+    if (!m_screenClock.isActive()) m_screenClock.start();
 }
 
 std::string TForm1::panelText(int panel) const {
     const QLabel* label = m_controls->panel(panel);
     if (!label) return {};
-    const QVariant held = label->property(kHeldText);
-    return toBytesLossy(held.isValid() ? held.toString() : label->text());
+    const std::optional<QString>& held = m_panelTexts[static_cast<std::size_t>(panel)];
+    return toBytesLossy(held ? *held : label->text());
+}
+
+void TForm1::showPending() {
+    m_screenClock.stop();
+    m_ui->OUTPUT->showPending();
+    for (int panel = 0; panel < FormControls::kPanels; ++panel) {
+        const std::optional<QString>& held = m_panelTexts[static_cast<std::size_t>(panel)];
+        if (!held || !(m_panelsChanged & 1u << panel)) continue;
+        // A panel is one line, whatever the board sends: a control character (the identification byte
+        // may be one) shows as its symbol, and the panel holds the text as given.
+        QString shown = *held;
+        for (QChar& c : shown) {
+            if (c.unicode() < 0x20) c = QChar(kControlPictures + c.unicode());
+        }
+        m_controls->panel(panel)->setText(shown);
+    }
+    m_panelsChanged = 0;
+    m_ui->Spektrum->showChanges();
+    m_ui->Tuning->showChanges();
 }
 
 void TForm1::outputAppend(std::uint8_t byte) { m_ui->OUTPUT->append(windows1252::toChar(byte)); }

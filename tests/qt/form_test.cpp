@@ -2,12 +2,16 @@
 // that show state without running handlers, colours that really show, the error box, and drawing on
 // the images by the window's pixel rules.
 #include <QAction>
+#include <QBackingStore>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTest>
 
 #include <memory>
+#include <random>
+#include <vector>
 #include <stdexcept>
 
 #include "app/qt/ImageView.h"
@@ -36,6 +40,9 @@ private slots:
     void canvas_data();
     void canvas();
     void canvasText();
+    void canvasTextAsPainted_data();
+    void canvasTextAsPainted();
+    void screenShowsThePictures();
 
 private:
     std::unique_ptr<TestWindow> m_window;
@@ -71,6 +78,7 @@ void FormTest::texts() {
     std::string readBack;
     if (kind == QLatin1String("panel")) {
         form.setPanelText(control.toInt(), value);
+        form.showPending();
         onScreen = form.controls().panel(control.toInt())->text();
         readBack = form.panelText(control.toInt());
     } else {
@@ -264,6 +272,97 @@ void FormTest::canvasText() {
     QVERIFY(image.pixelColor(100, 11) != QColor(128, 128, 128));
     QCOMPARE(image.pixelColor(100, 18), QColor(128, 128, 128));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, m_window->form.canvas(Ctl::OUTPUT));
+}
+
+void FormTest::canvasTextAsPainted_data() {
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QColor>("ink");
+
+    QTest::newRow("memory digit") << 97 << 5 << QByteArray("3") << QColor(0, 0, 0);
+    QTest::newRow("cut off at the left edge") << -3 << 5 << QByteArray("1") << QColor(0, 0, 0);
+    QTest::newRow("cut off at the right edge") << 626 << 5 << QByteArray("6") << QColor(0, 0, 0);
+    QTest::newRow("cut off at the bottom") << 300 << 140 << QByteArray("2") << QColor(0, 0, 0);
+    QTest::newRow("several, wide ones and Windows-1252") << 200 << 30 << QByteArray("WM\xe4\x80g") << QColor(255, 0, 0);
+    QTest::newRow("the same digit in another colour") << 97 << 5 << QByteArray("3") << QColor(0, 0, 255);
+    QTest::newRow("wholly outside") << -40 << 5 << QByteArray("4") << QColor(0, 0, 0);
+}
+
+void FormTest::canvasTextAsPainted() {
+    // The canvas keeps each character's cell once drawn; the picture must be the one that painting
+    // every cell afresh gives: the cells filled, each glyph in whole pixels, clipped to its cell.
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(QByteArray, text);
+    QFETCH(QColor, ink);
+
+    auto* view = m_window->find<ImageView>(QStringLiteral("Spektrum"));
+    Canvas& canvas = m_window->form.canvas(Ctl::Spektrum);
+    const Rgb fontColor{static_cast<std::uint8_t>(ink.red()), static_cast<std::uint8_t>(ink.green()),
+                        static_cast<std::uint8_t>(ink.blue())};
+    // Drawn twice, the second time from the kept cells.
+    for (int round = 0; round < 2; ++round) {
+        canvas.setPenColor(colors::clGray);
+        canvas.rectangle(0, 0, 631, 148, colors::clWhite);
+        const std::string_view bytes(text.constData(), static_cast<std::size_t>(text.size()));
+        canvas.text(x, y, bytes, fontColor, colors::clWhite);
+        canvas.text(x + 1, y + 20, bytes, fontColor, colors::clWhite);
+    }
+    QImage expected(631, 148, QImage::Format_RGB32);
+    expected.fill(QColor(128, 128, 128));
+    QPainter painter(&expected);
+    painter.fillRect(1, 1, 629, 146, Qt::white);
+    QFont font = view->font();
+    font.setStyleStrategy(QFont::NoAntialias);
+    painter.setFont(font);
+    painter.setPen(ink);
+    const QString characters = windows1252::toString(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    for (const QPoint at : {QPoint(x, y), QPoint(x + 1, y + 20)}) {
+        for (qsizetype i = 0; i < characters.size(); ++i) {
+            const QRect cell(at.x() + static_cast<int>(i) * kTextCellWidth, at.y(), kTextCellWidth, kTextCellHeight);
+            painter.setClipRect(cell);
+            painter.fillRect(cell, Qt::white);
+            painter.drawText(cell.left(), cell.top() + kTextCellBaseline, characters.at(i));
+        }
+    }
+    painter.end();
+    QCOMPARE(view->image(), expected);
+}
+
+void FormTest::screenShowsThePictures() {
+    // The screen repaints only the pixels of a picture that changed, and not those hidden by the edits
+    // lying over the spectrum: after frames, needle moves and a click-to-tune marker, the window on
+    // screen must still be what painting it afresh gives, over the spectrum, its edits and the dial.
+    QVERIFY(m_window->showActive());
+    TForm1& form = m_window->form;
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> level(40, 140);
+    for (int frame = 0; frame < 12; ++frame) {
+        std::vector<std::uint8_t> bytes{0x00, 0x05};
+        for (int bin = 0; bin < 512; ++bin) bytes.push_back(static_cast<std::uint8_t>(frame % 4 == 3 ? 60 : level(rng)));
+        bytes.insert(bytes.end(), {0x00, static_cast<std::uint8_t>(130 + 7 * frame)});
+        if (frame == 5) m_window->state().markerDrag = true;
+        if (frame == 5) m_window->state().markerX = 300;
+        form.terminal().CommPortDriver1ReceiveData(bytes.data(), static_cast<int>(bytes.size()));
+        // Some frames are shown at once, some pile up before the screen catches up.
+        if (frame % 3 != 1) {
+            form.showPending();
+            QCoreApplication::processEvents();
+        }
+    }
+    form.showPending();
+    QCoreApplication::processEvents();
+
+    QPaintDevice* device = form.backingStore()->paintDevice();
+    QCOMPARE(device->devType(), int(QInternal::Image));
+    const QImage onScreen = static_cast<QImage*>(device)->convertToFormat(QImage::Format_RGB32);
+    const QImage afresh = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const char* name : {"Spektrum", "Tuning"}) {
+        const QWidget* view = m_window->find(QLatin1String(name));
+        const QRect area(view->mapTo(&form, QPoint(0, 0)), view->size());
+        QVERIFY2(onScreen.copy(area) == afresh.copy(area), name);
+    }
 }
 
 QTEST_MAIN(FormTest)

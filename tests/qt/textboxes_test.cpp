@@ -4,12 +4,14 @@
 #include <QClipboard>
 #include <QScrollBar>
 #include <QMimeData>
+#include <QRawFont>
 #include <QTest>
 
 #include <memory>
 
 #include "app/qt/InputBox.h"
 #include "app/qt/OutputBox.h"
+#include "app/qt/Windows1252.h"
 #include "tests/qt/support/TestWindow.h"
 
 using namespace varda;
@@ -30,6 +32,7 @@ private slots:
     void output_data();
     void output();
     void outputFollowsTheEnd();
+    void outputFontCoversTheCodePage();
 };
 
 namespace {
@@ -234,23 +237,36 @@ void TextBoxesTest::output_data() {
     // A line without an end is shown in pieces; backspace still takes the line's last character.
     QTest::newRow("an endless line goes on in pieces") << QByteArray(1030, 'e') << QString(1024, u'e') + u'\n' + QString(6, u'e');
     QTest::newRow("backspace across pieces") << QByteArray(1025, 'e') + "\b\b" << QString(1023, u'e');
+    QTest::newRow("backspaces past what arrived since the last update") << QByteArray("abc\nde\b\b\bf") << "abc\nf";
+    QTest::newRow("line ends and backspaces only") << QByteArray("\n\b\n\n\b") << "\n\n\n";
 }
 
 void TextBoxesTest::output() {
     QFETCH(QByteArray, script);
     QFETCH(QString, shown);
 
-    TestWindow window;
-    for (const char c : script) {
-        if (c == '\b') {
-            window.form.outputBackspace();
-        } else if (c == '\n') {
-            window.form.outputNewLine();
-        } else {
-            window.form.outputAppend(static_cast<std::uint8_t>(c));
+    // The window gathers what arrives and shows it at the next screen update: wherever the updates
+    // fall (after every byte, as one event per byte; every few bytes; none until the text is read
+    // back), the text is the one the bytes give one at a time.
+    for (const qsizetype every : {qsizetype{1}, qsizetype{2}, qsizetype{3}, qsizetype{0}}) {
+        TestWindow window;
+        for (qsizetype i = 0; i < script.size(); ++i) {
+            const char c = script[i];
+            if (c == '\b') {
+                window.form.outputBackspace();
+            } else if (c == '\n') {
+                window.form.outputNewLine();
+            } else {
+                window.form.outputAppend(static_cast<std::uint8_t>(c));
+            }
+            if (every > 0 && (i + 1) % every == 0) window.form.showPending();
         }
+        const QString how = QStringLiteral("screen updates every %1 bytes").arg(every);
+        // A reader sees what is pending as shown.
+        QVERIFY2(window.form.text(Ctl::OUTPUT) == windows1252::toBytesLossy(shown), qPrintable(how));
+        window.form.showPending();
+        QVERIFY2(window.find<QPlainTextEdit>(QStringLiteral("OUTPUT"))->toPlainText() == shown, qPrintable(how));
     }
-    QCOMPARE(window.find<QPlainTextEdit>(QStringLiteral("OUTPUT"))->toPlainText(), shown);
 }
 
 void TextBoxesTest::outputFollowsTheEnd() {
@@ -261,6 +277,7 @@ void TextBoxesTest::outputFollowsTheEnd() {
     // nor keeps the view from following the end.
     window.form.outputAppend('A');
     window.form.outputAppend('B');
+    window.form.showPending();
     QTextCursor mark = output->textCursor();
     mark.setPosition(0);
     mark.setPosition(1, QTextCursor::KeepAnchor);
@@ -268,10 +285,29 @@ void TextBoxesTest::outputFollowsTheEnd() {
     for (int line = 0; line < 300; ++line) {
         window.form.outputNewLine();
         window.form.outputAppend('x');
+        if (line % 7 == 0) window.form.showPending();
     }
+    window.form.showPending();
     QCOMPARE(output->textCursor().selectedText(), QStringLiteral("A"));
     QVERIFY(output->verticalScrollBar()->maximum() > 0);
     QCOMPARE(output->verticalScrollBar()->value(), output->verticalScrollBar()->maximum());
+}
+
+void TextBoxesTest::outputFontCoversTheCodePage() {
+    // A character the window's font lacks is drawn from another font, found again for every line it
+    // is laid out in: received text of such characters costs several times its ASCII equivalent. The
+    // font the window resolves to (not a fallback) has every printable character a byte can stand for.
+    TestWindow window;
+    const QRawFont font = QRawFont::fromFont(window.find<OutputBox>(QStringLiteral("OUTPUT"))->font());
+    QVERIFY(font.isValid());
+    QString missing;
+    for (int code = 0x20; code <= 0xFF; ++code) {
+        const QChar c = windows1252::toChar(static_cast<std::uint8_t>(code));
+        // The five unassigned bytes stand for control characters, which show as nothing.
+        if (c.category() == QChar::Other_Control) continue;
+        if (!font.supportsCharacter(c)) missing += QStringLiteral(" %1").arg(code, 2, 16);
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(font.familyName() + QStringLiteral(" lacks") + missing));
 }
 
 QTEST_MAIN(TextBoxesTest)

@@ -57,6 +57,17 @@ std::vector<std::uint8_t> PtyBoard::readUntilQuiet(std::chrono::milliseconds qui
     return out;
 }
 
+std::vector<std::uint8_t> PtyBoard::readAvailable() {
+    std::vector<std::uint8_t> out;
+    while (waitReadable(std::chrono::milliseconds(0))) {
+        std::uint8_t buffer[1024];
+        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        out.insert(out.end(), buffer, buffer + n);
+    }
+    return out;
+}
+
 long PtyBoard::baudRate() const {
     termios tio{};
     if (tcgetattr(m_slaveKeeper, &tio) != 0) return -1;

@@ -19,6 +19,8 @@ public:
     void write(const std::vector<std::uint8_t>& bytes);
     // Everything that arrives until `quiet` passes without a byte, or `limit` passes in all.
     std::vector<std::uint8_t> readUntilQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
+    // Whatever has arrived, without waiting.
+    std::vector<std::uint8_t> readAvailable();
     // Waits for the first byte; returns false on time-out.
     bool waitReadable(std::chrono::milliseconds limit);
     // The board goes away: the terminal's side sees the device vanish.

@@ -31,15 +31,23 @@ std::string makeWorkDir(const std::map<std::string, std::string>& files) {
     return pattern;
 }
 
-TerminalProcess::TerminalProcess(const std::string& workDir, std::vector<std::string> args)
+TerminalProcess::TerminalProcess(const std::string& workDir, std::vector<std::string> args, const Launch& launch)
     : m_snapshot(workDir + "/window.snapshot"), m_stderr(workDir + "/stderr.txt") {
-    args.insert(args.begin(), {VARDA_BINARY, "--no-version-box", "--snapshot", m_snapshot});
+    if (launch.snapshot) args.insert(args.begin(), {"--snapshot", m_snapshot});
+    // Another build of the program may stand in, for comparing two builds with the same benchmark.
+    const char* other = std::getenv("VARDA_PROGRAM");
+    args.insert(args.begin(), {other && *other ? other : VARDA_BINARY, "--no-version-box"});
     const std::string configHome = workDir + "/config";
     m_pid = fork();
     if (m_pid < 0) throw std::runtime_error("fork failed");
     if (m_pid == 0) {
         if (chdir(workDir.c_str()) != 0) _exit(127);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        if (launch.display.empty()) {
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        } else {
+            unsetenv("QT_QPA_PLATFORM");
+            setenv("DISPLAY", launch.display.c_str(), 1);
+        }
         // Devices remembered by whoever runs the tests stay out of them.
         setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
         if (FILE* err = std::freopen(m_stderr.c_str(), "w", stderr); err == nullptr) _exit(127);
@@ -76,16 +84,23 @@ WindowView TerminalProcess::view() const {
     WindowView v;
     std::ifstream in(m_snapshot, std::ios::binary);
     std::string line;
+    std::vector<std::string> current;
     bool inOutput = false;
     while (std::getline(in, line)) {
         if (inOutput) {
-            v.output.push_back(line);
+            current.push_back(line);
         } else if (line == "OUTPUT:") {
             inOutput = true;
         } else if (auto eq = line.find('='); eq != std::string::npos) {
             v.values[line.substr(0, eq)] = line.substr(eq + 1);
         }
     }
+    // The finished lines the snapshot counts come from its lines file, which only grows; what lies
+    // beyond the count was written after the snapshot.
+    const std::size_t finished = v.has("output.lines") ? std::stoul(v.get("output.lines")) : 0;
+    std::ifstream lines(m_snapshot + ".lines", std::ios::binary);
+    while (v.output.size() < finished && std::getline(lines, line)) v.output.push_back(line);
+    v.output.insert(v.output.end(), current.begin(), current.end());
     return v;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The real `varda` program in a working directory of its own, offscreen, writing its window snapshot;
-// the test reads what the window shows and how much processor time the program used.
+// The real `varda` program in a working directory of its own, offscreen or on a given X display,
+// writing its window snapshot; the test reads what the window shows and how much processor time the
+// program used.
 #include <chrono>
 #include <functional>
 #include <map>
@@ -11,7 +12,8 @@
 
 namespace varda::e2e {
 
-// A parsed window snapshot: "key=value" lines, then the received text after "OUTPUT:".
+// A parsed window snapshot: "key=value" lines, then the received text: the finished lines from the
+// snapshot's lines file, and the current line after "OUTPUT:".
 struct WindowView {
     std::map<std::string, std::string> values;
     std::vector<std::string> output;
@@ -19,10 +21,18 @@ struct WindowView {
     bool has(const std::string& key) const { return values.count(key) != 0; }
 };
 
+struct Launch {
+    // The X display to show the window on (":N"); empty runs it on the offscreen platform.
+    std::string display;
+    // Without the snapshot, view() and waitFor() see nothing: the caller learns from the line.
+    bool snapshot = true;
+};
+
 class TerminalProcess {
 public:
-    // Starts the program with the arguments in `workDir`; --no-version-box and --snapshot are added.
-    TerminalProcess(const std::string& workDir, std::vector<std::string> args);
+    // Starts the program with the arguments in `workDir`; --no-version-box and (unless the launch says
+    // otherwise) --snapshot are added.
+    TerminalProcess(const std::string& workDir, std::vector<std::string> args, const Launch& launch = {});
     ~TerminalProcess();
     TerminalProcess(const TerminalProcess&) = delete;
     TerminalProcess& operator=(const TerminalProcess&) = delete;
@@ -34,6 +44,7 @@ public:
                  WindowView* last = nullptr) const;
     // User plus system processor time used so far, in seconds.
     double cpuSeconds() const;
+    pid_t pid() const { return m_pid; }
     std::string stderrText() const;
 
 private:

@@ -1,0 +1,135 @@
+// Processor time of the real program on an X display (its own Xvfb) while a scripted board keeps the
+// line full, as a share of one core. Measured from outside: the time the process's threads ran, read
+// from /proc with nanosecond resolution, over a fixed stretch of wall time.
+//
+//   board_mix          the simulated board's traffic with spectrum frames flat out (goal: at most 3 %)
+//   spectrum_only      spectrum frames back to back, and the board's command polls
+//   *_text             the line full of received text: ASCII, the codes 128-255, random bytes but 0;
+//                      `vs_ascii` is the cost against ASCII text (goal: at most 2; random bytes at most
+//                      10 % of a core)
+//   snapshot           the board mix again with --snapshot on; `vs_no_snapshot` against the board mix
+//                      without it (goal: at most 2)
+//   snapshot_text      ASCII text filling the line with --snapshot on (some 100 KB of received text by
+//                      the end), `vs_no_snapshot` against ASCII text without it: the snapshot's cost
+//                      must not grow with the text held
+//
+// Counters: `core_share`, the share of one core; for a ratio, `baseline_share` of the terminal that ran
+// beside it on a line of its own over the same stretch of time, so both saw the same machine. The
+// machine may be shared: run with --benchmark_repetitions=N and read the mean and the max.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/support/LineTraffic.h"
+#include "tests/e2e/support/PtyBoard.h"
+#include "tests/e2e/support/TerminalProcess.h"
+#include "tests/e2e/support/XvfbDisplay.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using varda::e2e::Traffic;
+
+constexpr auto kWarmUp = 2s;
+constexpr auto kMeasured = 8s;
+
+varda::e2e::XvfbDisplay& display() {
+    static varda::e2e::XvfbDisplay server;
+    return server;
+}
+
+// Time the process has run on a processor, in seconds: all of its threads (the painter's helpers and the
+// display connection's reader run beside the window's own), each read from /proc with nanosecond
+// resolution. A thread that ends within the stretch measured takes its time with it; the program's
+// threads live as long as it does.
+double cpuSeconds(pid_t pid) {
+    double nanoseconds = 0;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream in(task.path() / "schedstat");
+        double ran = 0;
+        if (in >> ran) nanoseconds += ran;
+    }
+    return nanoseconds / 1e9;
+}
+
+// The terminal is up once its keep-alive answers a command poll.
+bool waitForKeepAlive(varda::e2e::PtyBoard& board) {
+    for (int tries = 0; tries < 100; ++tries) {
+        std::this_thread::sleep_for(110ms);
+        board.write({0x00, 0x02});
+        if (board.readUntilQuiet(20ms, 100ms) == std::vector<std::uint8_t>{0x00, 0x09}) return true;
+    }
+    return false;
+}
+
+// One terminal on its own line, started and answering.
+struct Subject {
+    varda::e2e::PtyBoard board;
+    std::string dir = varda::e2e::makeWorkDir({{"Varda.ini", "2\r\nq0cpu\r\n400\r\n30\r\n1\r\n"}});
+    varda::e2e::TerminalProcess terminal;
+    varda::e2e::LineTraffic stream;
+
+    Subject(Traffic traffic, bool snapshot)
+        : terminal(dir, {"--com2", board.slavePath()}, {display().name(), snapshot}), stream(traffic) {}
+};
+
+// The subject's share of a core and, when given, a baseline's measured beside it over the same
+// stretch of time: both see the same machine, so their ratio holds on a busy one too.
+void BM_LineRate(benchmark::State& state, Traffic traffic, bool snapshot, std::optional<Traffic> baseline,
+                 const char* ratio) {
+    if (display().name().empty()) {
+        state.SkipWithError("no Xvfb");
+        return;
+    }
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<Subject>> subjects;
+        subjects.push_back(std::make_unique<Subject>(traffic, snapshot));
+        if (baseline) subjects.push_back(std::make_unique<Subject>(*baseline, false));
+        std::vector<varda::e2e::FedLine> lines;
+        for (auto& subject : subjects) {
+            if (!waitForKeepAlive(subject->board)) {
+                state.SkipWithError("terminal did not start");
+                return;
+            }
+            lines.push_back({subject->board, subject->stream});
+        }
+        varda::e2e::feedLines(lines, kWarmUp);
+        std::vector<double> before;
+        for (auto& subject : subjects) before.push_back(cpuSeconds(subject->terminal.pid()));
+        const auto start = std::chrono::steady_clock::now();
+        varda::e2e::feedLines(lines, kMeasured);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::vector<double> shares;
+        for (std::size_t i = 0; i < subjects.size(); ++i) {
+            shares.push_back((cpuSeconds(subjects[i]->terminal.pid()) - before[i]) / wall);
+            if (!subjects[i]->terminal.running()) {
+                state.SkipWithError("terminal ended");
+                return;
+            }
+        }
+        state.SetIterationTime(wall);
+        state.counters["core_share"] = shares[0];
+        if (baseline && shares[1] > 0) {
+            state.counters["baseline_share"] = shares[1];
+            state.counters[ratio] = shares[0] / shares[1];
+        }
+    }
+}
+
+BENCHMARK_CAPTURE(BM_LineRate, board_mix, Traffic::Board, false, std::nullopt, nullptr)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(BM_LineRate, spectrum_only, Traffic::Spectrum, false, std::nullopt, nullptr)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(BM_LineRate, ascii_text, Traffic::AsciiText, false, std::nullopt, nullptr)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(BM_LineRate, high_text, Traffic::HighText, false, Traffic::AsciiText, "vs_ascii")->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(BM_LineRate, random_text, Traffic::RandomBytes, false, Traffic::AsciiText, "vs_ascii")->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(BM_LineRate, snapshot, Traffic::Board, true, Traffic::Board, "vs_no_snapshot")->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(BM_LineRate, snapshot_text, Traffic::AsciiText, true, Traffic::AsciiText, "vs_no_snapshot")->Iterations(1)->UseManualTime();
+
+}  // namespace
