@@ -37,27 +37,29 @@ void OutputCalls::setEnabled(bool on) {
 
 bool OutputCalls::marked(const QTextBlock& block) { return block.blockFormat().background().color() == QColor(kTint); }
 
-void OutputCalls::contentsChange(int position, int removed, int added) {
+void OutputCalls::contentsChange(int position, int /*removed*/, int added) {
     if (m_marking) return;
     const QTextDocument& document = *m_output.document();
     const QTextBlock last = document.lastBlock();
     QTextBlock block = document.findBlock(position);
     const QTextBlock end = document.findBlock(position + added);
     for (; block.isValid(); block = block.next()) {
+        const QString text = block.text();
         if (block != last) {
-            markIfCalled(block);  // a line ended here: look at it whole
+            markIfCalled(block, text);  // a line ended here: look at it whole
         } else {
-            const QString text = block.text();
-            // The current line: once its last word is complete, or after a backspace.
-            if (removed > 0 || text.isEmpty() || !partOfCallsign(text.back())) markIfCalled(block);
+            // The current line up to its last complete word: a word still arriving may yet become
+            // another callsign. The screen brings text in batches, so a batch may end inside a word.
+            qsizetype complete = text.size();
+            while (complete > 0 && partOfCallsign(text[complete - 1])) --complete;
+            markIfCalled(block, text.left(complete));
         }
         if (block == end) break;
     }
 }
 
-void OutputCalls::markIfCalled(const QTextBlock& block) {
-    const bool called =
-        lineCallsStation(windows1252::toBytesLossy(block.text()), m_form.text(Ctl::MYCALL));
+void OutputCalls::markIfCalled(const QTextBlock& block, const QString& text) {
+    const bool called = lineCallsStation(windows1252::toBytesLossy(text), m_form.text(Ctl::MYCALL));
     if (called == marked(block)) return;
     QTextBlockFormat format = block.blockFormat();
     if (called) {

@@ -33,7 +33,7 @@ protected:
 
 private:
     void contentsChange(int position, int removed, int added);
-    void markIfCalled(const QTextBlock& block);
+    void markIfCalled(const QTextBlock& block, const QString& text);
     bool takeCallsignAt(QPoint position, bool shift);
 
     TForm1& m_form;
