@@ -12,6 +12,9 @@
 //   snapshot_text      ASCII text filling the line with --snapshot on (some 100 KB of received text by
 //                      the end), `vs_no_snapshot` against ASCII text without it: the snapshot's cost
 //                      must not grow with the text held
+//   waterfall          the board mix with the waterfall window open (remembered open in the run's
+//                      per-user settings); `vs_closed` against the board mix with it closed. The goal
+//                      of the board mix holds with it open too.
 //
 // Counters: `core_share`, the share of one core; for a ratio, `baseline_share` of the terminal that ran
 // beside it on a line of its own over the same stretch of time, so both saw the same machine. The
@@ -20,6 +23,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,25 +77,34 @@ bool waitForKeepAlive(varda::e2e::PtyBoard& board) {
 // One terminal on its own line, started and answering.
 struct Subject {
     varda::e2e::PtyBoard board;
-    std::string dir = varda::e2e::makeWorkDir({{"Varda.ini", "2\r\nq0cpu\r\n400\r\n30\r\n1\r\n"}});
+    std::string dir;
     varda::e2e::TerminalProcess terminal;
     varda::e2e::LineTraffic stream;
 
-    Subject(Traffic traffic, bool snapshot)
-        : terminal(dir, {"--com2", board.slavePath()}, {display().name(), snapshot}), stream(traffic) {}
+    Subject(Traffic traffic, bool snapshot, bool waterfall = false)
+        : dir(workDir(waterfall)),
+          terminal(dir, {"--com2", board.slavePath()}, {display().name(), snapshot}),
+          stream(traffic) {}
+
+    static std::string workDir(bool waterfall) {
+        std::map<std::string, std::string> files{{"Varda.ini", "2\r\nq0cpu\r\n400\r\n30\r\n1\r\n"}};
+        // The program reads its per-user settings under the run's own configuration folder.
+        if (waterfall) files["config/varda/varda.conf"] = "[extras]\nwaterfall=true\n";
+        return varda::e2e::makeWorkDir(files);
+    }
 };
 
 // The subject's share of a core and, when given, a baseline's measured beside it over the same
 // stretch of time: both see the same machine, so their ratio holds on a busy one too.
 void BM_LineRate(benchmark::State& state, Traffic traffic, bool snapshot, std::optional<Traffic> baseline,
-                 const char* ratio) {
+                 const char* ratio, bool waterfall = false) {
     if (display().name().empty()) {
         state.SkipWithError("no Xvfb");
         return;
     }
     for (auto _ : state) {
         std::vector<std::unique_ptr<Subject>> subjects;
-        subjects.push_back(std::make_unique<Subject>(traffic, snapshot));
+        subjects.push_back(std::make_unique<Subject>(traffic, snapshot, waterfall));
         if (baseline) subjects.push_back(std::make_unique<Subject>(*baseline, false));
         std::vector<varda::e2e::FedLine> lines;
         for (auto& subject : subjects) {
@@ -130,6 +143,7 @@ BENCHMARK_CAPTURE(BM_LineRate, ascii_text, Traffic::AsciiText, false, std::nullo
 BENCHMARK_CAPTURE(BM_LineRate, high_text, Traffic::HighText, false, Traffic::AsciiText, "vs_ascii")->Iterations(1)->UseManualTime();
 BENCHMARK_CAPTURE(BM_LineRate, random_text, Traffic::RandomBytes, false, Traffic::AsciiText, "vs_ascii")->Iterations(1)->UseManualTime();
 BENCHMARK_CAPTURE(BM_LineRate, snapshot, Traffic::Board, true, Traffic::Board, "vs_no_snapshot")->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(BM_LineRate, waterfall, Traffic::Board, false, Traffic::Board, "vs_closed", true)->Iterations(1)->UseManualTime();
 BENCHMARK_CAPTURE(BM_LineRate, snapshot_text, Traffic::AsciiText, true, Traffic::AsciiText, "vs_no_snapshot")->Iterations(1)->UseManualTime();
 
 }  // namespace

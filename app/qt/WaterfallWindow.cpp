@@ -28,6 +28,9 @@ WaterfallWindow::WaterfallWindow(const TerminalState& state, QWidget* parent)
     setCursor(Qt::CrossCursor);
     setMinimumSize(160, kScaleHeight + 40);
     resize(640, kScaleHeight + 240);
+    m_pace.setSingleShot(true);
+    m_pace.setInterval(kPaceMs);
+    connect(&m_pace, &QTimer::timeout, this, &WaterfallWindow::showPending);
 }
 
 WaterfallWindow::Marks WaterfallWindow::marks() const {
@@ -54,24 +57,48 @@ void WaterfallWindow::startRows(QSize size) {
     m_rows = fresh;
     m_newest = 0;
     m_wide = m_state.wideSpectrum;
+    m_held.clear();
+    m_heldRows = 0;
 }
 
 void WaterfallWindow::spectrumFrame() {
     if (!isVisible()) return;
-    const bool newView = m_wide != m_state.wideSpectrum;
-    if (newView) startRows(m_rows.size());
-    m_newest = (m_newest + m_rows.height() - 1) % m_rows.height();
-    m_waterfall.row(reinterpret_cast<std::uint32_t*>(m_rows.scanLine(m_newest)), m_rows.width());
-    if (const Marks now = marks(); newView || now != m_marks) {
+    if (m_wide != m_state.wideSpectrum) {
+        // Rows held from the other view would stand at the wrong frequencies, like the rows shown.
+        startRows(m_rows.size());
+        update();
+    }
+    // The row is drawn now, from the frame the state holds now.
+    const auto width = static_cast<std::size_t>(m_rows.width());
+    m_held.resize(m_held.size() + width);
+    m_waterfall.row(m_held.data() + m_held.size() - width, m_rows.width());
+    ++m_heldRows;
+    if (!m_pace.isActive()) m_pace.start();
+}
+
+void WaterfallWindow::showPending() {
+    m_pace.stop();
+    if (m_heldRows == 0) return;
+    const int height = m_rows.height();
+    const auto width = static_cast<std::size_t>(m_rows.width());
+    for (int i = 0; i < m_heldRows; ++i) {
+        m_newest = (m_newest + height - 1) % height;
+        std::copy_n(m_held.data() + static_cast<std::size_t>(i) * width, width,
+                    reinterpret_cast<std::uint32_t*>(m_rows.scanLine(m_newest)));
+    }
+    const int moved = m_heldRows;
+    m_held.clear();
+    m_heldRows = 0;
+    if (const Marks now = marks(); now != m_marks || moved >= height) {
         m_marks = now;
-        update();  // the scale and the markers move
+        update();  // the scale and the markers move, or nothing shown stays
         return;
     }
-    // What the screen shows moves down a row as it is, and only the new top row is painted: a frame
-    // costs a row, not the picture. The memory digits stay at the top, so they are painted again.
-    scroll(0, 1, rowArea());
+    // What the screen shows moves down as it is, and only the new top rows are painted. The memory
+    // digits stay at the top, so they are painted again.
+    scroll(0, moved, rowArea());
     for (int m = 1; m <= kMemoryCount; ++m) {
-        if (const QRect digit = memoryDigit(m); !digit.isEmpty()) update(digit.adjusted(0, 0, 0, 1));
+        if (const QRect digit = memoryDigit(m); !digit.isEmpty()) update(digit.adjusted(0, 0, 0, moved));
     }
 }
 

@@ -5,14 +5,19 @@
 // image at the same frequency: the window reports the press and the image column of the release, and
 // the caller runs the image's own handlers with them.
 //
-// The rows live in a picture the size of the row area, used as a ring: a frame writes one scanline,
-// moves what the window shows down by a row and has the new row painted. A change of view starts the
-// rows afresh (old rows would stand at the wrong frequencies); a resize scales them once.
+// The rows live in a picture the size of the row area, used as a ring: a frame draws its row at once and
+// holds it; at the window's own pace (kPaceMs) the rows held go into the ring, what the window shows
+// moves down by as many rows and only the new ones are painted. Every frame is a row, but the screen is
+// brought up to date a few times a second, not at the frame rate: each update sends the whole moved
+// picture to the display, which is what costs. A change of view starts the rows afresh (old rows would
+// stand at the wrong frequencies); a resize scales them once.
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
 #include <tuple>
+#include <vector>
 
 #include "display/Waterfall.h"
 #include "ground/TerminalWatcher.h"
@@ -23,6 +28,8 @@ class WaterfallWindow final : public QWidget, public TerminalWatcher {
     Q_OBJECT
 public:
     static constexpr int kScaleHeight = 22;
+    // How often the rows held reach the screen, at most: about two frames of the board at full rate.
+    static constexpr int kPaceMs = 100;
 
     explicit WaterfallWindow(const TerminalState& state, QWidget* parent = nullptr);
 
@@ -30,8 +37,10 @@ public:
     QImage rows() const;
     QRect rowArea() const { return {0, kScaleHeight, width(), height() - kScaleHeight}; }
 
-    // Adds the frame's row while the window is shown.
+    // Adds the frame's row while the window is shown; it reaches the screen at the window's pace.
     void spectrumFrame() override;
+    // Brings the rows held onto the screen now.
+    void showPending();
 
 signals:
     void pressed();
@@ -59,6 +68,9 @@ private:
     const TerminalState& m_state;
     Waterfall m_waterfall;
     QImage m_rows;
+    std::vector<std::uint32_t> m_held;  // rows drawn since the screen was last brought up to date, oldest first
+    int m_heldRows = 0;
+    QTimer m_pace;
     int m_newest = 0;  // the ring's row that shows on top
     bool m_wide = true;
     Marks m_marks;

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -127,9 +128,19 @@ void WaterfallTest::theScreenFollowsTheRows() {
     for (int n = 0; n < kRows + 5; ++n) {
         Levels levels = flat(41 + n % 70);
         levels[100 + n % 3] = 114;  // a signal that wanders over columns 356..358
-        frame(levels);
+        // Rows reach the screen one at a time and several at once, as the window's pace takes them.
+        if (n % 4 < 2) {
+            frame(levels);
+        } else {
+            std::vector<std::uint8_t> bytes(2 + levels.size());
+            bytes[1] = kSpectrumFrame;
+            std::copy(levels.begin(), levels.end(), bytes.begin() + 2);
+            m_window->receiveOnly(bytes);
+        }
         QApplication::processEvents();
     }
+    waterfall().showPending();
+    QApplication::processEvents();
     const QImage shown = screen->grabWindow(waterfall().winId()).toImage();
     const QImage rows = waterfall().rows();
     const int top = WaterfallWindow::kScaleHeight;

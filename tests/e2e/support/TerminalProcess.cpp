@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -26,7 +27,9 @@ std::string makeWorkDir(const std::map<std::string, std::string>& files) {
                           "/varda-e2e-XXXXXX";
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     for (const auto& [name, content] : files) {
-        std::ofstream(pattern + "/" + name, std::ios::binary) << content;
+        const std::filesystem::path path = std::filesystem::path(pattern) / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << content;
     }
     return pattern;
 }

@@ -28,10 +28,15 @@ struct ExtrasWindow {
         extras = std::make_unique<Extras>(window.form, settings, logFolder);
     }
     Terminal& terminal() { return window.form.terminal(); }
-    // One receive event and the screen update after it, so the windows show what it brought.
+    // One receive event and the screen updates after it, so the windows show what it brought.
     void receive(const std::vector<std::uint8_t>& bytes) {
-        terminal().CommPortDriver1ReceiveData(bytes.data(), static_cast<int>(bytes.size()));
+        receiveOnly(bytes);
         window.form.showPending();
+        extras->waterfall().showPending();
+    }
+    // One receive event alone: what it brings waits for the windows' own pace.
+    void receiveOnly(const std::vector<std::uint8_t>& bytes) {
+        terminal().CommPortDriver1ReceiveData(bytes.data(), static_cast<int>(bytes.size()));
     }
 };
 
