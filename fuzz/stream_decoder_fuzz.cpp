@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "app/Terminal.h"
-#include "tests/core/support/TerminalRig.h"
+#include "tests/support/TerminalRig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace varda;

@@ -2,14 +2,14 @@
 // umlaut expansion, the TX and RX switches and the umlaut menu entry.
 #include <gtest/gtest.h>
 
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include <string>
 #include <vector>
 
 #include "display/ReceivedText.h"
 #include "ground/CommandCodes.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/support/Fakes.h"
 #include "transmit/Keyboard.h"
 #include "transmit/TxRing.h"
 

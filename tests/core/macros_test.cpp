@@ -5,8 +5,8 @@
 #include <array>
 #include <functional>
 
-#include "tests/core/support/CaseName.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/Fakes.h"
 #include "transmit/Macros.h"
 #include "transmit/TxRing.h"
 

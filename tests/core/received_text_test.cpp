@@ -1,10 +1,10 @@
 // The received text window: control codes, line handling and the private-text reflection.
 #include <gtest/gtest.h>
 
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include "display/ReceivedText.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/support/Fakes.h"
 
 namespace varda {
 namespace {

@@ -11,8 +11,8 @@
 #include "app/Terminal.h"
 #include "control/ClickToTune.h"
 #include "display/Spectrum.h"
-#include "tests/core/support/CaseName.h"
-#include "tests/core/support/TerminalRig.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/TerminalRig.h"
 
 namespace varda {
 

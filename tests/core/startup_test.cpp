@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/Terminal.h"
-#include "tests/core/support/CaseName.h"
-#include "tests/core/support/TerminalRig.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/TerminalRig.h"
 
 namespace varda {
 namespace {

@@ -1,10 +1,10 @@
 // The tuning indicator: needle end points and the erase-then-draw order on the Tuning image.
 #include <gtest/gtest.h>
 
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include "display/TuningDial.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/support/Fakes.h"
 
 namespace varda {
 namespace {

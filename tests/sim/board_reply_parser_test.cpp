@@ -7,7 +7,7 @@
 
 #include "ground/CommandCodes.h"
 #include "sim/board/ReplyParser.h"
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace varda::sim {
 namespace {

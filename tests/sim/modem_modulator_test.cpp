@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sim/modem/PskModulator.h"
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace varda::sim {
 namespace {

@@ -10,7 +10,7 @@
 #include "sim/modem/Awgn.h"
 #include "sim/modem/Loopback.h"
 #include "sim/modem/PskDemodulator.h"
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace varda::sim {
 namespace {

@@ -9,7 +9,7 @@
 #include "app/Terminal.h"
 #include "app/qt/FormControls.h"
 #include "app/qt/TForm1.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/support/Fakes.h"
 
 namespace varda::test {
 

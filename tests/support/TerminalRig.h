@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/Terminal.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/support/Fakes.h"
 
 namespace varda::test {
 

@@ -1,4 +1,4 @@
-#include "tests/core/support/Fakes.h"
+#include "tests/support/Fakes.h"
 
 #include "ground/LineRaster.h"
 
