@@ -18,13 +18,15 @@ void ReplyParser::expect(PollKind kind, Micros departure) {
 
 void ReplyParser::finish() {
     m_state = State::Idle;
+    m_reported = false;
     Reply done = std::move(m_reply);
     m_reply = Reply{};
     if (onReply) onReply(done);
 }
 
 void ReplyParser::fail(const std::string& why, Micros now) {
-    if (onError) onError(why);
+    if (onError && !m_reported) onError(why);
+    m_reported = true;
     m_lateUntil = -1;
     m_reply = Reply{};
     m_state = State::Resync;
@@ -114,6 +116,10 @@ void ReplyParser::feed(std::uint8_t b, Micros now) {
         }
         return;
     case State::Coefficients:
+        if (m_reply.payload.size() == kMaxCoefficientBytes) {
+            fail("coefficient upload longer than " + std::to_string(kMaxCoefficientBytes) + " bytes", now);
+            return;
+        }
         m_reply.payload.push_back(b);
         m_deadline = now + m_timing.byteGap;
         return;
