@@ -127,7 +127,8 @@ struct ControlState {
 
 // A window that remembers what the core set. `FakeForm()` starts as the window definition describes
 // the controls the core reads back (selections, ticks, pressed buttons, texts, positions, visibility).
-class FakeForm final : public Form {
+// A derived form may hand out other canvases.
+class FakeForm : public Form {
 public:
     static constexpr Rgb kWindowColor{255, 255, 255};
 
