@@ -17,7 +17,6 @@ namespace {
 
 using test::ScriptedTerminal;
 
-constexpr std::uint8_t kTxFlag = 0x80;
 constexpr std::uint8_t kQpskFlag = 0x40;
 constexpr std::uint8_t kRevFlag = 0x20;
 constexpr std::uint8_t kCwIdFlag = 0x10;
