@@ -17,8 +17,8 @@ using Clock = std::chrono::steady_clock;
 
 void BM_CommandPollToReply(benchmark::State& state) {
     varda::e2e::PtyBoard board;
-    const std::string dir = varda::e2e::makeWorkDir({{"Varda.ini", "2\r\nq0lat\r\n400\r\n30\r\n0\r\n"}});
-    varda::e2e::TerminalProcess terminal(dir, {"--com2", board.slavePath()});
+    const varda::e2e::WorkDir dir(varda::e2e::WorkDir::Files{{"Varda.ini", "2\r\nq0lat\r\n400\r\n30\r\n0\r\n"}});
+    varda::e2e::TerminalProcess terminal(dir.path(), {"--com2", board.slavePath()});
     if (!terminal.waitFor([](const varda::e2e::WindowView& w) { return w.get("window.visible") == "1"; }, 15s)) {
         state.SkipWithError("terminal did not start");
         return;

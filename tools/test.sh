@@ -2,7 +2,7 @@
 # Installs what is missing, builds everything and runs every test:
 #   1. everything with g++, warnings as errors: the core, window, end-to-end and simulated-board tests;
 #   2. everything again with clang, warnings as errors, under AddressSanitizer and
-#      UndefinedBehaviorSanitizer: the core and simulated-board tests;
+#      UndefinedBehaviorSanitizer: the core, window and simulated-board tests;
 #   3. the fuzz build (clang, no Qt at all), each fuzz target for a bounded time (tools/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,8 +23,8 @@ CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug 
   -DVARDA_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 
-echo "== core and simulated-board tests under ASan/UBSan"
-ctest --test-dir build-asan -L "core|sim" --output-on-failure -j "$jobs"
+echo "== core, window and simulated-board tests under ASan/UBSan"
+ctest --test-dir build-asan -L "core|qt|sim" --output-on-failure -j "$jobs"
 
 echo "== fuzz targets, ${fuzz_seconds} s each"
 VARDA_JOBS="$jobs" tools/fuzz.sh "$fuzz_seconds"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -21,14 +22,19 @@ std::string WindowView::get(const std::string& key) const {
     return it == values.end() ? std::string("<missing>") : it->second;
 }
 
-std::string makeWorkDir(const std::map<std::string, std::string>& files) {
+WorkDir::WorkDir(const Files& files) {
     std::string pattern = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) +
                           "/varda-e2e-XXXXXX";
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
     for (const auto& [name, content] : files) {
-        std::ofstream(pattern + "/" + name, std::ios::binary) << content;
+        std::ofstream(m_path + "/" + name, std::ios::binary) << content;
     }
-    return pattern;
+}
+
+WorkDir::~WorkDir() {
+    std::error_code ignored;  // a directory that cannot be removed must not end the test run
+    std::filesystem::remove_all(m_path, ignored);
 }
 
 TerminalProcess::TerminalProcess(const std::string& workDir, std::vector<std::string> args)
