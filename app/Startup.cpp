@@ -5,6 +5,7 @@
 #include "control/ModemSwitches.h"
 #include "ground/CommandCodes.h"
 #include "ground/TextFile.h"
+#include "ground/TxRing.h"
 #include "ground/UpperCase.h"
 
 namespace varda {
@@ -50,8 +51,7 @@ void Startup::initialise() {
     form.setFontColor(Ctl::OUTPUT, colors::clBlue);
     // The first open uses the port the line starts with, COM 2.
     m_ports.openComPort();
-    s.txWritePos = 1;
-    s.txReadPos = 1;
+    TxRing(s).reset();
     s.spectrumWriteBank = 2;
     s.spectrumOtherBank = 1;
     s.specOffset = 80;

@@ -104,7 +104,7 @@ public:
     void NFClick() { m_switches.NFClick(); }
 
     // Transmit ring and keyboard.
-    void INPUTKeyPress(std::uint8_t k) { m_keyboard.INPUTKeyPress(k); }
+    bool INPUTKeyPress(std::uint8_t k) { return m_keyboard.INPUTKeyPress(k); }
     void TXMClick() { m_keyboard.TXMClick(); }
     void RXMClick() { m_keyboard.RXMClick(); }
     void Umlaute1Click() { m_keyboard.Umlaute1Click(); }

@@ -1,24 +1,46 @@
-// Poll-to-reply latency of the real program through a pseudo-terminal: a scripted board writes a
-// command poll while a code is pending and times the first byte of the reply. The terminal reads on
-// arrival rather than on a 10 ms polling timer (which would average 5 ms).
+// Poll-to-reply latency of the real program: a scripted board writes a command poll while a code is
+// pending and times the first byte of the reply. The terminal reads on arrival rather than on a 10 ms
+// polling timer (which would average 5 ms).
+//
+// Three paths to the board: the bare pseudo-terminal, and ser2net on the loopback in front of it, as
+// raw TCP and as Telnet with serial control. The pseudo-terminal runs first and is the baseline: each
+// network path reports its median as a ratio to it and as the time it adds (goal: at most 1 ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "tests/e2e/support/PtyBoard.h"
+#include "tests/e2e/support/Ser2net.h"
 #include "tests/e2e/support/TerminalProcess.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using varda::e2e::Ser2net;
+
+enum Path { kPty, kRawTcp, kRfc2217 };
+
+double g_ptyMedianUs = 0.0;
 
 void BM_CommandPollToReply(benchmark::State& state) {
+    const auto path = static_cast<Path>(state.range(0));
     varda::e2e::PtyBoard board;
+    std::unique_ptr<Ser2net> server;
+    std::string device = board.slavePath();
+    if (path != kPty) {
+        if (Ser2net::program().empty()) {
+            state.SkipWithError("ser2net is not installed");
+            return;
+        }
+        server = std::make_unique<Ser2net>(board.slavePath(), path == kRfc2217 ? Ser2net::Mode::Rfc2217 : Ser2net::Mode::Raw);
+        device = server->address();
+    }
     const varda::e2e::WorkDir dir(varda::e2e::WorkDir::Files{{"Varda.ini", "2\r\nq0lat\r\n400\r\n30\r\n0\r\n"}});
-    varda::e2e::TerminalProcess terminal(dir.path(), {"--com2", board.slavePath()});
+    varda::e2e::TerminalProcess terminal(dir.path(), {"--com2", device});
     if (!terminal.waitFor([](const varda::e2e::WindowView& w) { return w.get("window.visible") == "1"; }, 15s)) {
         state.SkipWithError("terminal did not start");
         return;
@@ -53,10 +75,24 @@ void BM_CommandPollToReply(benchmark::State& state) {
         state.SetIterationTime(us / 1e6);
     }
     std::sort(micros.begin(), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
+    const double median = micros[micros.size() / 2];
+    state.counters["median_us"] = median;
     state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    state.counters["median_vs_10ms_poll"] = micros[micros.size() / 2] / 5000.0;
+    state.counters["median_vs_10ms_poll"] = median / 5000.0;
+    if (path == kPty) {
+        g_ptyMedianUs = median;
+    } else if (g_ptyMedianUs > 0.0) {
+        state.counters["median_vs_pty"] = median / g_ptyMedianUs;
+        state.counters["added_median_us"] = median - g_ptyMedianUs;
+    }
 }
-BENCHMARK(BM_CommandPollToReply)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CommandPollToReply)
+    ->ArgName("path")  // 0 pseudo-terminal, 1 ser2net raw TCP, 2 ser2net RFC 2217
+    ->Arg(kPty)
+    ->Arg(kRawTcp)
+    ->Arg(kRfc2217)
+    ->Iterations(500)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

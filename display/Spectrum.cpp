@@ -42,7 +42,9 @@ void Spectrum::drawMemoryMarks() {
         // An empty memory (0 Hz) still shows, at the left edge.
         const int mx = columnFor(s.freqMemory[static_cast<std::size_t>(m)] * 1.024 / s.freqScale);
         verticalLine(mx);
-        c.text(mx - 3, 5, std::to_string(m));
+        // The image's fill colour is never changed from white, and its font keeps its default black: the
+        // digit's opaque cell cuts the grey line.
+        c.text(mx - 3, 5, std::to_string(m), colors::clBlack, colors::clWhite);
     }
 }
 
@@ -156,10 +158,12 @@ void Spectrum::WideButtonClick() { selectView(true, cmdSpecWide); }
 void Spectrum::NarrowButtonClick() { selectView(false, cmdSpecNarrow); }
 
 void Spectrum::OFFButtonClick() {
-    m_ctx.state.pendingCommand = cmdSpecOff;
-    m_ctx.state.spectrumAverage = false;
-    // The caption follows, so it never claims averaging that is off.
-    m_ctx.form.setCaption(Ctl::AVG, "AVG OFF");
+    TerminalState& s = m_ctx.state;
+    s.pendingCommand = cmdSpecOff;
+    // The caption follows, so it never claims averaging that is off; it is rewritten only then, and
+    // as AVG itself writes it, so the button keeps its accelerator (the start-up runs this too).
+    if (s.spectrumAverage) m_ctx.form.setCaption(Ctl::AVG, "A&VG OFF");
+    s.spectrumAverage = false;
 }
 
 void Spectrum::AVGClick() {

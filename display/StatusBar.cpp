@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "ground/TxRing.h"
+
 namespace varda {
 
 namespace {
@@ -60,6 +62,6 @@ void StatusBar::showIdentification(std::uint8_t b) {
     }
 }
 
-void StatusBar::showKeyBufSize() { m_ctx.form.setPanelText(kKeyBufPanel, std::to_string(unsentCount(m_ctx.state))); }
+void StatusBar::showKeyBufSize() { m_ctx.form.setPanelText(kKeyBufPanel, std::to_string(TxRing::unsentCount(m_ctx.state))); }
 
 }  // namespace varda

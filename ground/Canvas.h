@@ -38,8 +38,9 @@ public:
     virtual void rectangle(int x1, int y1, int x2, int y2, Rgb fill) = 0;
     // Ellipse inscribed in the rectangle x1..x2-1, y1..y2-1: outline in the pen colour, filled with `fill`.
     virtual void ellipse(int x1, int y1, int x2, int y2, Rgb fill) = 0;
-    // Text with its top-left corner at (x, y), in the pen colour and the surface's default font.
-    virtual void text(int x, int y, std::string_view text) = 0;
+    // Text with its top-left corner at (x, y), in the surface's default font: its cells (TextCell.h) are
+    // filled with `cellColor`, then the characters are written in `fontColor`.
+    virtual void text(int x, int y, std::string_view text, Rgb fontColor, Rgb cellColor) = 0;
 };
 
 }  // namespace varda

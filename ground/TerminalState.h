@@ -19,7 +19,7 @@ struct SpectrumEntry {
 };
 
 struct TerminalState {
-    // Command register and transmit ring.
+    // Command register and transmit ring (the ring's positions move only through TxRing).
     std::uint8_t pendingCommand = 0;
     std::array<std::uint8_t, kRingSize + 1> txRing{};  // index 0 unused: positions are 1-based
     std::int32_t txReadPos = 0;
@@ -82,7 +82,6 @@ struct TerminalState {
     std::int32_t& spectrum(int bin, int bankNumber) { return spectrumStore[static_cast<std::size_t>(bin)].bank[static_cast<std::size_t>(bankNumber - 1)]; }
 };
 
-// Ring discipline, shared by every reader and writer of txRing.
 // The values a completed start-up gives (scales, ring positions, banks, view, trace offset).
 inline TerminalState runningState() {
     TerminalState s;
@@ -96,14 +95,5 @@ inline TerminalState runningState() {
     s.specOffset = 80;
     return s;
 }
-
-constexpr std::int32_t advanceRingPos(std::int32_t pos) { return pos + 1 > kRingSize ? 1 : pos + 1; }
-
-constexpr std::int32_t unsentCount(std::int32_t readPos, std::int32_t writePos) {
-    return writePos >= readPos ? writePos - readPos : writePos - readPos + kRingSize;
-}
-
-inline std::int32_t unsentCount(const TerminalState& s) { return unsentCount(s.txReadPos, s.txWritePos); }
-inline bool ringEmpty(const TerminalState& s) { return s.txReadPos == s.txWritePos; }
 
 }  // namespace varda

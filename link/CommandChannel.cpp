@@ -1,6 +1,5 @@
 #include "link/CommandChannel.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -32,9 +31,8 @@ void CommandChannel::answerTxPoll() {
         m_reportedFailure = 0;
         return;
     }
-    if (!ringEmpty(s)) {
-        m_ctx.link.send(s.txRing[static_cast<std::size_t>(s.txReadPos)]);
-        s.txReadPos = advanceRingPos(s.txReadPos);
+    if (TxRing ring(s); !ring.empty()) {
+        m_ctx.link.send(ring.takeNext());
         return;
     }
     if (s.rxAfterCq || s.rxAfterOver) {
@@ -96,30 +94,16 @@ void CommandChannel::answerCommandPoll() {
 }
 
 void CommandChannel::uploadCallsign() {
-    TerminalState& s = m_ctx.state;
-    // The ring is the sending buffer: queued text is dropped.
-    s.txReadPos = 1;
-    s.txWritePos = 1;
-
     const std::string call = upperCase(m_ctx.form.text(Ctl::MYCALL));
     m_ctx.form.setText(Ctl::MYCALL, call);  // the operator sees the converted callsign
 
-    // A text that does not fit the ring goes as its first 9997 characters.
-    const auto n = static_cast<std::int32_t>(std::min<std::size_t>(call.size(), kMaxCallsignUpload));
-    s.callLength = n;
-    for (std::int32_t i = 0; i < n; ++i) {
-        s.txRing[static_cast<std::size_t>(i + 1)] = static_cast<std::uint8_t>(call[static_cast<std::size_t>(i)]);
-    }
-    // Position n + 1 is 0, as the board always found it at start-up.
-    s.txRing[static_cast<std::size_t>(n + 1)] = 0;
-    s.txRing[static_cast<std::size_t>(n + 2)] = kCallsignEnd;
-    s.txWritePos = n + 3;
-
+    // The ring is the sending buffer: queued text is dropped.
+    TxRing ring(m_ctx.state);
+    m_ctx.state.callLength = ring.loadCallsignUpload(call);
     m_ctx.pauser.shortPause();
-    while (s.txReadPos != s.txWritePos) {
-        m_ctx.link.send(s.txRing[static_cast<std::size_t>(s.txReadPos)]);
+    while (!ring.empty()) {
+        m_ctx.link.send(ring.takeNext());
         m_ctx.pauser.shortPause();
-        ++s.txReadPos;
     }
 }
 

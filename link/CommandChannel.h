@@ -11,12 +11,9 @@
 #include <string_view>
 
 #include "ground/Context.h"
+#include "ground/TxRing.h"
 
 namespace varda {
-
-// The longest callsign the upload carries: its n characters, position n + 1 and the 255 at n + 2 must
-// fit the ring's positions 1 .. 10000 with txWritePos = n + 3.
-inline constexpr std::int32_t kMaxCallsignUpload = kRingSize - 3;
 
 class CommandChannel {
 public:

@@ -44,7 +44,10 @@ void usage(std::FILE* to) {
         "  --seed N        seed of the band, for repeatable runs (default 1)\n"
         "  --quiet         no stations: noise only (the operator's own signal still shows)\n"
         "  --wav FILE      record the band as 8 kHz mono 16-bit WAV\n"
-        "  --seconds S     stop after S seconds\n",
+        "  --seconds S     stop after S seconds\n"
+        "the terminal in its station folder (made by a first varda-station) against this board:\n"
+        "  varda-sim --pty ~/.local/share/varda/ttyVARDA &\n"
+        "  varda-station --com2 ~/.local/share/varda/ttyVARDA\n",
         to);
 }
 

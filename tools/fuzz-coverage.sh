@@ -9,7 +9,6 @@ cd "$(dirname "$0")/.."
 jobs=${VARDA_JOBS:-$(nproc)}
 build=build-fuzz-cov
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(settings_reader startup stream_decoder coefficient_reader reply_parser)
 
 # The files each target is there to read into.
 files_of() {
@@ -20,6 +19,7 @@ files_of() {
       display/Spectrum.cpp display/StatusBar.cpp display/TuningDial.cpp app/Terminal.cpp ;;
     coefficient_reader) echo link/CoefficientFile.cpp ground/TextFile.cpp ;;
     reply_parser) echo sim/board/ReplyParser.cpp ;;
+    telnet_codec) echo app/qt/TelnetCodec.cpp ;;
     *) echo "unknown target $1" >&2; return 1 ;;
   esac
 }
@@ -30,6 +30,9 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
   -DVARDA_WITH_BENCH=OFF -DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping" \
   -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate" >/dev/null
 cmake --build "$build" -j "$jobs"
+if [ ${#targets[@]} -eq 0 ]; then
+  for program in "$build"/fuzz/fuzz_*; do targets+=("${program#"$build"/fuzz/fuzz_}"); done
+fi
 
 rm -rf "$build/profiles"
 mkdir -p "$build/profiles"

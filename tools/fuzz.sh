@@ -2,17 +2,17 @@
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer) and runs
 # each for a while on a corpus that is kept between runs:
 #   tools/fuzz.sh [SECONDS | -runs=N] [TARGET...]
-# SECONDS defaults to 600; -runs=N runs N inputs instead. Without TARGETs every target runs, one after
-# the other. The corpus of target T lives in build-fuzz/corpus/T and starts from the seeds (fuzz/seeds/T
-# and the generated build-fuzz/fuzz/seeds/T); findings are written to build-fuzz/findings/, the
-# fuzzer's log to build-fuzz/logs/T.log. Fails on a finding, and when a target ran no input at all.
+# SECONDS defaults to 600; -runs=N runs N inputs instead. Without TARGETs every target the build
+# makes runs, one after the other. The corpus of target T lives in build-fuzz/corpus/T and starts
+# from the seeds (fuzz/seeds/T and the generated build-fuzz/fuzz/seeds/T); findings are written to
+# build-fuzz/findings/, the fuzzer's log to build-fuzz/logs/T.log. Fails on a finding, and when a
+# target ran no input at all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${VARDA_JOBS:-$(nproc)}
 limit=${1:-600}
 if [ $# -gt 0 ]; then shift; fi
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(settings_reader startup stream_decoder coefficient_reader reply_parser)
 case "$limit" in
   -runs=*) budget="$limit" ;;
   *) budget="-max_total_time=$limit" ;;
@@ -23,6 +23,9 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DVARDA_WERROR=ON -DVARDA_WITH_QT=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DVARDA_WITH_SIM=ON \
   -DVARDA_WITH_TESTS=OFF -DVARDA_WITH_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs"
+if [ ${#targets[@]} -eq 0 ]; then
+  for program in build-fuzz/fuzz/fuzz_*; do targets+=("${program#build-fuzz/fuzz/fuzz_}"); done
+fi
 
 mkdir -p build-fuzz/findings build-fuzz/logs
 for name in "${targets[@]}"; do

@@ -5,10 +5,12 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config python3
   qt6-base-dev qt6-serialport-dev libgl-dev
+  ser2net
   libgtest-dev libgmock-dev libbenchmark-dev
   libliquid-dev libfftw3-dev
   clang libclang-rt-14-dev llvm
   xvfb xauth
+  dpkg-dev lintian desktop-file-utils appstream man-db
 )
 
 missing=()

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Starts the terminal against the simulated board.
 #
-#   tools/run-with-sim.sh [BUILD_DIR] [RUN_DIR] [-- varda-sim options...]
+#   tools/run-with-sim.sh [BUILD_DIR] [RUN_DIR] [-- [--network[=rfc2217]] varda-sim options...]
 #
 # BUILD_DIR (default ./build) holds the built programs (sim/varda-sim, app/qt/varda). RUN_DIR (default
 # ./run) becomes the terminal's working directory: it gets the sample Varda.ini, cq.txt and rig.txt
 # (files already there are kept, so local edits survive) and freshly made dez*.inc coefficient files.
 # The simulated board runs on a pseudo-terminal linked at RUN_DIR/ttyVARDA, the terminal is started
 # there with --com2 pointing at it, and the board is stopped when the terminal exits.
+#
+# --network puts ser2net between them, as a station with the board on another machine has it: ser2net
+# serves the board's pseudo-terminal on 127.0.0.1 at a free port (raw TCP; --network=rfc2217 for Telnet
+# with serial control), with its configuration and log in RUN_DIR, and the terminal gets --com2
+# socket://127.0.0.1:PORT (or rfc2217://...). ser2net is stopped with the board.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,7 +21,16 @@ run=./run
 [ $# -gt 0 ] && [ "$1" != "--" ] && { build=$1; shift; }
 [ $# -gt 0 ] && [ "$1" != "--" ] && { run=$1; shift; }
 [ $# -gt 0 ] && [ "$1" = "--" ] && shift
-sim_args=("$@")
+network=
+sim_args=()
+for arg in "$@"; do
+  case "$arg" in
+    --network|--network=raw) network=raw ;;
+    --network=rfc2217) network=rfc2217 ;;
+    --network=*) echo "run-with-sim: --network takes raw or rfc2217, not ${arg#--network=}" >&2; exit 2 ;;
+    *) sim_args+=("$arg") ;;
+  esac
+done
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "run-with-sim: no display. The terminal is a window program and needs a graphical session" >&2
@@ -48,15 +62,18 @@ done
 python3 "$root/tools/make_coefficients.py" --out "$run" >/dev/null
 
 link=$run/ttyVARDA
-"$sim" --pty "$link" "${sim_args[@]}" &
+"$sim" --pty "$link" "${sim_args[@]+"${sim_args[@]}"}" &
 sim_pid=$!
-stop_sim() {
-  if kill -0 "$sim_pid" 2>/dev/null; then
-    kill "$sim_pid" 2>/dev/null || true
-    wait "$sim_pid" 2>/dev/null || true
-  fi
+server_pid=
+stop_all() {
+  for pid in $server_pid $sim_pid; do
+    if kill -0 "$pid" 2>/dev/null; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
 }
-trap stop_sim EXIT INT TERM
+trap stop_all EXIT INT TERM
 
 for _ in $(seq 50); do
   [ -L "$link" ] && break
@@ -65,6 +82,34 @@ for _ in $(seq 50); do
 done
 [ -L "$link" ] || { echo "run-with-sim: no pseudo-terminal at $link" >&2; exit 1; }
 
+device=$link
+if [ -n "$network" ]; then
+  ser2net=$(command -v ser2net || true)
+  for candidate in /usr/sbin/ser2net /usr/local/sbin/ser2net; do
+    [ -z "$ser2net" ] && [ -x "$candidate" ] && ser2net=$candidate
+  done
+  [ -n "$ser2net" ] || { echo "run-with-sim: ser2net is not installed (tools/install-deps.sh installs it)" >&2; exit 1; }
+  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  accepter="tcp,127.0.0.1,$port"
+  device=socket://127.0.0.1:$port
+  if [ "$network" = rfc2217 ]; then
+    accepter="telnet(rfc2217),tcp,127.0.0.1,$port"
+    device=rfc2217://127.0.0.1:$port
+  fi
+  printf '%s\n' "connection: &board" "  accepter: $accepter" "  connector: serialdev,$link,115200n81,local" \
+    "  options:" "    chardelay: false" "    kickolduser: true" >"$run/ser2net.yaml"
+  # In the foreground, without UUCP lock files (they need a system folder).
+  "$ser2net" -n -u -c "$run/ser2net.yaml" -P "$run/ser2net.pid" >"$run/ser2net.log" 2>&1 &
+  server_pid=$!
+  listening=$(printf '0100007F:%04X' "$port")
+  for _ in $(seq 50); do
+    awk -v a="$listening" '$2 == a && $4 == "0A" { found = 1 } END { exit !found }' /proc/net/tcp && break
+    kill -0 "$server_pid" 2>/dev/null || { echo "run-with-sim: ser2net did not start; see $run/ser2net.log" >&2; exit 1; }
+    sleep 0.1
+  done
+  echo "run-with-sim: ser2net serves the board at $device (configuration in $run/ser2net.yaml)" >&2
+fi
+
 status=0
-(cd "$run" && "$varda" --com2 "$link") || status=$?
+(cd "$run" && "$varda" --com2 "$device") || status=$?
 exit "$status"

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-#   1. everything with g++, warnings as errors: the core, window, end-to-end and simulated-board tests;
+#   1. everything with g++, warnings as errors: the core, window, end-to-end and simulated-board tests,
+#      the install check and the Debian package (lintian, and the programs used from the unpacked
+#      package);
 #   2. everything again with clang, warnings as errors, under AddressSanitizer and
 #      UndefinedBehaviorSanitizer: the core, window and simulated-board tests;
-#   3. the fuzz build (clang, no Qt at all), each fuzz target for a bounded time (tools/fuzz.sh).
+#   3. the fuzz build (clang, no Qt at all), each fuzz target for a bounded time (tools/fuzz.sh);
+# and it checks that no C++ file of the repository is left out of every build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${VARDA_JOBS:-$(nproc)}
@@ -18,6 +21,10 @@ cmake --build build -j "$jobs"
 echo "== core, window, end-to-end and simulated-board tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+echo "== the Debian package: lintian, and the programs used from the unpacked package"
+tools/package.sh
+packaging/check-install.sh --deb "$(ls build-pkg/varda_*.deb)" build-pkg/check-deb
+
 echo "== build (clang, warnings are errors, ASan/UBSan)"
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARDA_SANITIZE=ON \
   -DVARDA_WERROR=ON >/dev/null
@@ -28,5 +35,16 @@ ctest --test-dir build-asan -L "core|qt|sim" --output-on-failure -j "$jobs"
 
 echo "== fuzz targets, ${fuzz_seconds} s each"
 VARDA_JOBS="$jobs" tools/fuzz.sh "$fuzz_seconds"
+
+echo "== every C++ file in the repository is compiled by a build"
+# The CMake files list their sources by name; one left out of every list would otherwise drop out
+# without a word.
+unbuilt=$(git ls-files '*.cpp' | while read -r file; do
+  grep -qF "\"file\": \"$PWD/$file\"" build/compile_commands.json build-fuzz/compile_commands.json || echo "$file"
+done)
+if [ -n "$unbuilt" ]; then
+  echo "not in any build: $unbuilt" >&2
+  exit 1
+fi
 
 echo "== all tests passed"

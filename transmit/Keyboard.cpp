@@ -1,8 +1,10 @@
 #include "transmit/Keyboard.h"
 
+#include <array>
+
 #include "display/ReceivedText.h"
 #include "ground/CommandCodes.h"
-#include "transmit/TxRing.h"
+#include "ground/TxRing.h"
 
 namespace varda {
 
@@ -21,26 +23,34 @@ constexpr Expansion kUmlauts[] = {
 
 }  // namespace
 
-void Keyboard::INPUTKeyPress(std::uint8_t k) {
+bool Keyboard::INPUTKeyPress(std::uint8_t k) {
     TerminalState& s = m_ctx.state;
     Form& form = m_ctx.form;
     if (k == kCtrlZ) {
         s.invertText = !s.invertText;
         form.setColor(Ctl::INPUT, s.invertText ? colors::clAqua : form.windowColor());
-        return;
+        return true;
     }
     const std::uint8_t x = s.invertText ? reflect(k) : k;
     // The umlaut test is made on the reflected code; the expansion's bytes are not reflected.
+    std::array<std::uint8_t, 2> bytes{x, 0};
+    std::int32_t count = x == 0 ? 0 : 1;  // a 0 is never queued
     if (form.tick(Ctl::Umlaute1)) {
         for (const Expansion& e : kUmlauts) {
             if (e.code == x) {
-                txPut(s, form, e.first);
-                txPut(s, form, e.second);
-                return;
+                bytes = {e.first, e.second};
+                count = 2;
             }
         }
     }
-    txPut(s, form, x);
+    TxRing ring(s);
+    // A key goes whole or not at all, so no umlaut is sent as half of its expansion.
+    if (ring.room() < count) {
+        form.beep();
+        return false;
+    }
+    for (std::int32_t i = 0; i < count; ++i) ring.txPut(bytes[static_cast<std::size_t>(i)]);
+    return true;
 }
 
 void Keyboard::TXMClick() {
@@ -52,7 +62,7 @@ void Keyboard::TXMClick() {
 void Keyboard::RXMClick() {
     TerminalState& s = m_ctx.state;
     s.pendingCommand = cmdRx;
-    s.txWritePos = s.txReadPos;  // unsent text is dropped
+    TxRing(s).dropUnsent();
     m_ctx.form.setDown(Ctl::RXSpeedButton);
 }
 

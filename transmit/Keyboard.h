@@ -10,7 +10,9 @@ class Keyboard {
 public:
     explicit Keyboard(Context& context) : m_ctx(context) {}
 
-    void INPUTKeyPress(std::uint8_t k);
+    // Queues what key k types. A key that finds no room in the ring is dropped with one warning; the
+    // result is then false.
+    bool INPUTKeyPress(std::uint8_t k);
     void TXMClick();
     void RXMClick();
     void Umlaute1Click();

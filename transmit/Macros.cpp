@@ -7,8 +7,8 @@
 
 #include "ground/CommandCodes.h"
 #include "ground/TextFile.h"
+#include "ground/TxRing.h"
 #include "ground/UpperCase.h"
-#include "transmit/TxRing.h"
 
 namespace varda {
 
@@ -31,9 +31,20 @@ Ctl callField(int field) { return kCallFields[static_cast<std::size_t>(field - 1
 
 }  // namespace
 
+bool Macros::txPut(std::uint8_t byte) {
+    if (TxRing(m_ctx.state).txPut(byte)) return true;
+    m_ringFull = true;
+    return false;
+}
+
+void Macros::warnIfRingFull() {
+    if (m_ringFull) m_ctx.form.beep();
+    m_ringFull = false;
+}
+
 void Macros::txPutWord(std::string_view text) {
-    txPut(m_ctx.state, m_ctx.form, ' ');
-    for (char c : text) txPut(m_ctx.state, m_ctx.form, static_cast<std::uint8_t>(c));
+    txPut(' ');
+    for (char c : text) txPut(static_cast<std::uint8_t>(c));
 }
 
 // The file's bytes are queued as they are: line ends as stored, no reflection, no umlaut expansion
@@ -47,9 +58,13 @@ void Macros::CQButtonClick() {
     TerminalState& s = m_ctx.state;
     s.pendingCommand = cmdTx;
     // A CQ replaces whatever was still queued.
-    s.txWritePos = s.txReadPos;
+    TxRing(s).dropUnsent();
     m_ctx.form.setDown(Ctl::TXSpeedButton);
-    for (std::uint8_t b : *bytes) txPut(s, m_ctx.form, b);
+    // Nothing drains the ring during the click: once a byte finds it full, so do the rest.
+    for (std::uint8_t b : *bytes) {
+        if (!txPut(b)) break;
+    }
+    warnIfRingFull();
     s.rxAfterCq = true;
 }
 
@@ -60,14 +75,17 @@ void Macros::RigButtonClick() {
         m_ctx.form.showError(kApplicationTitle, kFileNotFound);
         return;
     }
-    txPut(m_ctx.state, m_ctx.form, kCarriageReturn);
-    for (std::uint8_t b : *bytes) txPut(m_ctx.state, m_ctx.form, b);
+    txPut(kCarriageReturn);
+    for (std::uint8_t b : *bytes) {
+        if (!txPut(b)) break;
+    }
+    warnIfRingFull();
 }
 
 void Macros::overClick(int field) {
     if (field < 1 || field > 5) return;
     Form& form = m_ctx.form;
-    txPut(m_ctx.state, form, kCarriageReturn);
+    txPut(kCarriageReturn);
     // Every field keeps its upper-cased text, whichever was double-clicked.
     for (Ctl call : kCallFields) form.setText(call, upperCase(form.text(call)));
     // Empty fields are not skipped: each contributes at least its separating space.
@@ -75,6 +93,7 @@ void Macros::overClick(int field) {
     txPutWord("de");
     txPutWord(form.text(Ctl::MYCALL));
     txPutWord("k");
+    warnIfRingFull();
     m_ctx.state.rxAfterOver = true;
 }
 
@@ -83,6 +102,7 @@ void Macros::Button5Click() {
     txPutWord("QRZ de");
     txPutWord(m_ctx.form.text(Ctl::MYCALL));
     txPutWord("pse k");
+    warnIfRingFull();
     m_ctx.form.setDown(Ctl::TXSpeedButton);
     m_ctx.state.pendingCommand = cmdTx;
     m_ctx.state.rxAfterOver = true;

@@ -1,7 +1,8 @@
 #pragma once
 // Canned texts (CQ, Rig), the OVER and QRZ macros, the callsign upload request and CW ID. The texts
 // go into the transmit ring through txPut; CQ, OVER and QRZ also ask the command channel to return to
-// receive once the ring has drained. A canned-text file that cannot be read changes nothing.
+// receive once the ring has drained. A canned-text file that cannot be read changes nothing. The bytes
+// that find the ring full are dropped, and the operator hears one warning per click, however many.
 #include <cstdint>
 #include <string_view>
 
@@ -25,10 +26,15 @@ public:
     void cwcllClick();
 
 private:
+    // False when the ring was full.
+    bool txPut(std::uint8_t byte);
+    // Ends a click that queued text: one warning if the ring refused any of it.
+    void warnIfRingFull();
     // A space, then the text's bytes.
     void txPutWord(std::string_view text);
 
     Context& m_ctx;
+    bool m_ringFull = false;
 };
 
 }  // namespace varda

@@ -7,6 +7,7 @@
 #include "app/qt/ImageView.h"
 #include "app/qt/Windows1252.h"
 #include "ground/LineRaster.h"
+#include "ground/TextCell.h"
 
 namespace varda {
 
@@ -71,13 +72,23 @@ void QtCanvas::ellipse(int x1, int y1, int x2, int y2, Rgb fill) {
     m_view.update();
 }
 
-void QtCanvas::text(int x, int y, std::string_view text) {
+void QtCanvas::text(int x, int y, std::string_view text, Rgb fontColor, Rgb cellColor) {
     QImage& image = m_view.image();
     QPainter painter(&image);
-    painter.setFont(m_view.font());
-    painter.setPen(QColor(toQRgb(m_pen)));
-    const QFontMetrics metrics(m_view.font());
-    painter.drawText(x, y + metrics.ascent(), windows1252::toString(text));
+    const TextCells cells = textCells(x, y, text.size());
+    painter.fillRect(QRect(QPoint(cells.left, cells.top), QPoint(cells.right - 1, cells.bottom - 1)), QColor(toQRgb(cellColor)));
+    // Each character in its own cell, in whole pixels of the font colour, so the picture has only the
+    // two colours and a wide glyph never leaves its cell.
+    QFont font = m_view.font();
+    font.setStyleStrategy(QFont::NoAntialias);
+    painter.setFont(font);
+    painter.setPen(QColor(toQRgb(fontColor)));
+    const QString characters = windows1252::toString(text);
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const QRect cell(cells.left + static_cast<int>(i) * kTextCellWidth, cells.top, kTextCellWidth, kTextCellHeight);
+        painter.setClipRect(cell);
+        painter.drawText(cell.left(), cell.top() + kTextCellBaseline, characters.at(i));
+    }
     m_view.update();
 }
 

@@ -22,7 +22,7 @@ public:
     void lineTo(int x, int y) override;
     void rectangle(int x1, int y1, int x2, int y2, Rgb fill) override;
     void ellipse(int x1, int y1, int x2, int y2, Rgb fill) override;
-    void text(int x, int y, std::string_view text) override;
+    void text(int x, int y, std::string_view text, Rgb fontColor, Rgb cellColor) override;
 
 private:
     void plot(QRgb* bits, int stride, int x, int y, QRgb color) const;

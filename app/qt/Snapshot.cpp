@@ -1,6 +1,7 @@
 #include "app/qt/Snapshot.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSaveFile>
@@ -64,6 +65,14 @@ QString Snapshot::text() const {
     QString out;
     out += QStringLiteral("window.visible=%1\n").arg(m_window.isVisible() ? 1 : 0);
     for (int i = 0; i < 9; ++i) out += QStringLiteral("panel%1=%2\n").arg(i).arg(fromLine(m_form.panelText(i)));
+    // What the port panels' tool tips say about the port, on one line each.
+    for (const char* panel : {"Panel7", "Panel8"}) {
+        if (const auto* label = m_window.findChild<QLabel*>(QLatin1String(panel))) {
+            QString tip = label->toolTip();
+            tip.replace(u'\n', u' ');
+            out += QStringLiteral("tip.%1=%2\n").arg(QLatin1String(panel), tip);
+        }
+    }
     for (const Named& n : kCaptions) out += QStringLiteral("caption.%1=%2\n").arg(n.name, fromLine(m_form.caption(n.ctl)));
     for (const Named& n : kTexts) out += QStringLiteral("text.%1=%2\n").arg(n.name, fromLine(m_form.text(n.ctl)));
     for (const Named& n : kMenuEntries) out += QStringLiteral("visible.%1=%2\n").arg(n.name).arg(m_form.visible(n.ctl) ? 1 : 0);

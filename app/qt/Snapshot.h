@@ -1,8 +1,8 @@
 #pragma once
 // Writes what the window shows to a text file whenever it changes, for end-to-end tests and scripted
-// runs (`--snapshot FILE`): the status bar panels, the captions and texts an operator reads, which
-// mode entries are visible, the open message boxes, and the received text. The file is replaced whole,
-// so a reader never sees half of it.
+// runs (`--snapshot FILE`): the status bar panels and the port panels' tool tips, the captions and
+// texts an operator reads, which mode entries are visible, the open message boxes, and the received
+// text. The file is replaced whole, so a reader never sees half of it.
 #include <QObject>
 #include <QString>
 #include <QTimer>

@@ -5,7 +5,10 @@
 #include <QEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QShortcut>
+#include <QShortcutEvent>
 #include <QSignalBlocker>
 
 #include <exception>
@@ -96,6 +99,7 @@ TForm1::TForm1(SerialLink& link, Pauser& pauser, FileSource& files, QWidget* par
 
     connectEvents();
     connectMenu();
+    connectAccelerators();
 
     m_timer1.setObjectName(QStringLiteral("Timer1"));
     m_timer1.setInterval(100);
@@ -150,8 +154,12 @@ void TForm1::connectEvents() {
     connect(m_ui->Spektrum, &ImageView::released, this,
             [this](QPoint p) { dispatch([this, p] { m_terminal->setfreq(p.x()); }); });
 
-    connect(m_ui->INPUT, &InputBox::keyCode, this,
-            [this](std::uint8_t code) { dispatch([this, code] { m_terminal->INPUTKeyPress(code); }); });
+    // The box asks for each code whether the ring took it, so a paste stops where the ring is full.
+    m_ui->INPUT->setCodeTaker([this](std::uint8_t code) {
+        bool taken = false;
+        dispatch([this, code, &taken] { taken = m_terminal->INPUTKeyPress(code); });
+        return taken;
+    });
 }
 
 void TForm1::connectMenu() {
@@ -179,7 +187,40 @@ void TForm1::connectMenu() {
     }
 }
 
+void TForm1::connectAccelerators() {
+    // Qt raises an Alt+letter at the buttons and the menu bar whose captions carry that letter; every
+    // one of them passes it through acceleratorOwner, so a shared letter runs one handler, not none.
+    for (const Ctl ctl : FormControls::all()) {
+        if (auto* button = m_controls->get<QAbstractButton>(ctl)) button->installEventFilter(this);
+    }
+    menuBar()->installEventFilter(this);
+}
+
+QObject* TForm1::acceleratorOwner(const QKeySequence& key) const {
+    // The controls in the order of the window's control table, the menu bar's menus last: the first
+    // control shown whose caption marks the letter owns it.
+    for (const Ctl ctl : FormControls::all()) {
+        QObject* object = m_controls->object(ctl);
+        if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+            if (button->isVisible() && button->isEnabled() && QKeySequence::mnemonic(button->text()) == key) return button;
+        } else if (auto* menu = qobject_cast<QMenu*>(object)) {
+            const QAction* title = menu->menuAction();
+            if (title->isVisible() && menuBar()->actions().contains(title) && QKeySequence::mnemonic(menu->title()) == key) {
+                return menu;
+            }
+        }
+    }
+    return nullptr;
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Shortcut) {
+        // Left alone, Qt only moves the focus on a letter two controls share, or opens the menu.
+        if (auto* button = qobject_cast<QAbstractButton*>(acceleratorOwner(static_cast<QShortcutEvent*>(event)->key()))) {
+            button->animateClick();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonDblClick) {
         for (const auto& [ctl, handler] : kDoubleClicks) {
             if (m_controls->object(ctl) == watched) dispatch([this, h = handler] { (m_terminal.get()->*h)(); });

@@ -11,6 +11,7 @@
 
 #include "ground/Form.h"
 
+class QKeySequence;
 class QMessageBox;
 
 namespace Ui {
@@ -77,6 +78,10 @@ public:
     using QMainWindow::setVisible;
     using QMainWindow::setFocus;
 
+signals:
+    // The warning sound was given (one per operator action that found the transmit ring full).
+    void beeped();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -84,6 +89,9 @@ private:
     void applyPixelFonts();
     void connectEvents();
     void connectMenu();
+    void connectAccelerators();
+    // The control that Alt+letter clicks: see acceleratorOwner in TForm1.cpp.
+    QObject* acceleratorOwner(const QKeySequence& key) const;
     QWidget* widget(Ctl ctl) const;
 
     std::unique_ptr<Ui::TForm1> m_ui;

@@ -39,6 +39,11 @@ const std::initializer_list<Ctl> kTickGroups[] = {
     {Ctl::QPSK51, Ctl::QPSK71, Ctl::QPSK81, Ctl::QPSK91},
 };
 
+// Unicode's symbols for the control characters 0 .. 31 start here.
+constexpr char16_t kControlPictures = 0x2400;
+// The property in which a status panel holds its text as given.
+constexpr const char* kHeldText = "heldText";
+
 QColor toQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
 void setRoles(QWidget* w, std::initializer_list<QPalette::ColorRole> roles, Rgb color) {
@@ -218,12 +223,24 @@ Rgb TForm1::windowColor() const {
 }
 
 void TForm1::setPanelText(int panel, std::string_view text) {
-    if (QLabel* label = m_controls->panel(panel)) label->setText(toString(text));
+    QLabel* label = m_controls->panel(panel);
+    if (!label) return;
+    // A panel is one line, whatever the board sends: a control character (the identification byte may
+    // be one) shows as its symbol, and the panel holds the text as given.
+    const QString held = toString(text);
+    QString shown = held;
+    for (QChar& c : shown) {
+        if (c.unicode() < 0x20) c = QChar(kControlPictures + c.unicode());
+    }
+    label->setText(shown);
+    label->setProperty(kHeldText, held);
 }
 
 std::string TForm1::panelText(int panel) const {
     const QLabel* label = m_controls->panel(panel);
-    return label ? toBytesLossy(label->text()) : std::string();
+    if (!label) return {};
+    const QVariant held = label->property(kHeldText);
+    return toBytesLossy(held.isValid() ? held.toString() : label->text());
 }
 
 void TForm1::outputAppend(std::uint8_t byte) { m_ui->OUTPUT->append(windows1252::toChar(byte)); }
@@ -234,7 +251,10 @@ void TForm1::setFocus(Ctl ctl) {
     if (QWidget* w = widget(ctl)) w->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::beep() { QApplication::beep(); }
+void TForm1::beep() {
+    QApplication::beep();
+    emit beeped();
+}
 
 void TForm1::showModalMessage(std::string_view title, std::string_view text) {
     if (m_skipStartupMessages && !m_windowShown) return;

@@ -34,12 +34,13 @@ void UpDown::setMaximum(int maximum) {
     m_position = std::min(m_position, m_maximum);
 }
 
-void UpDown::setPosition(int position) { m_position = std::clamp(position, m_minimum, std::max(m_minimum, m_maximum)); }
+void UpDown::setPosition(int position) { m_position = position; }
 
 void UpDown::step(bool up) {
-    const int next = std::clamp(m_position + (up ? m_step : -m_step), m_minimum, std::max(m_minimum, m_maximum));
-    if (next == m_position) return;
-    m_position = next;
+    // An arrow at (or beyond) its end of the range moves nothing; otherwise it takes one step, stopping
+    // at that end. A position outside the range, as a settings file may give, is left one step at a time.
+    if (up ? m_position >= m_maximum : m_position <= m_minimum) return;
+    m_position = up ? std::min(m_position + m_step, m_maximum) : std::max(m_position - m_step, m_minimum);
     emit clicked(up);
 }
 

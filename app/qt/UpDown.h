@@ -1,7 +1,8 @@
 #pragma once
-// A pair of arrow buttons that keeps a position between a minimum and a maximum, without wrapping.
+// A pair of arrow buttons that moves a position between a minimum and a maximum, without wrapping.
 // `clicked` reports which arrow was used, and only when that click moved the position: an arrow at its
-// limit does nothing. Setting the position from code reports nothing.
+// end of the range does nothing. Setting the position from code reports nothing and keeps the value as
+// given, also outside the range.
 #include <QWidget>
 
 class QToolButton;

@@ -1,5 +1,6 @@
 // The varda program: the terminal window on a serial port.
 #include <QApplication>
+#include <QSettings>
 #include <QStringList>
 
 #include <array>
@@ -10,6 +11,9 @@
 
 #include "app/Terminal.h"
 #include "app/qt/CommPortDriver.h"
+#include "app/qt/PortAssignments.h"
+#include "app/qt/PortStatus.h"
+#include "app/qt/PortWiring.h"
 #include "app/qt/Snapshot.h"
 #include "app/qt/TForm1.h"
 #include "app/qt/TimedPauser.h"
@@ -18,14 +22,24 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: varda [--com1 PATH] [--com2 PATH] [--com3 PATH] [--com4 PATH] [--no-version-box]\n"
+    "Usage: varda [--com1 DEVICE] [--com2 DEVICE] [--com3 DEVICE] [--com4 DEVICE] [--no-version-box]\n"
     "             [--snapshot FILE] [--help]\n"
     "\n"
-    "  --comN PATH       use the device PATH as port N (1..4) of the \"Comport\" menu; without it,\n"
-    "                    port N is COMN on Windows and /dev/ttyS<N-1> elsewhere\n"
+    "  --comN DEVICE     use DEVICE as port N (1..4) of the \"Comport\" menu for this run. DEVICE is a\n"
+    "                    path (/dev/ttyUSB0, best its stable name under /dev/serial/by-id/), or a serial\n"
+    "                    server on the network: socket://HOST:PORT (raw TCP) or rfc2217://HOST:PORT\n"
+    "                    (Telnet with serial control). Without it, port N is the device assigned under\n"
+    "                    \"Comport\" > \"Serial device...\" (remembered per user), else COMN on Windows\n"
+    "                    and /dev/ttyS<N-1> elsewhere.\n"
     "  --no-version-box  do not show the version box at start-up (\"Info\" > \"Version\" still does)\n"
     "  --snapshot FILE   keep FILE up to date with what the window shows (for scripted runs)\n"
-    "  --help            show this text\n";
+    "  --help            show this text\n"
+    "\n"
+    "The terminal reads Varda.ini, cq.txt, rig.txt and dez16.inc, dez31.inc, dez62.inc, dez124.inc\n"
+    "from its working directory. The desktop menu starts it through varda-station, which uses the\n"
+    "station folder $XDG_DATA_HOME/varda (~/.local/share/varda) and copies into it each sample file\n"
+    "it lacks, never replacing the operator's own.\n"
+    "\n";
 
 struct Options {
     std::array<QString, 4> ports;
@@ -90,6 +104,7 @@ bool parseOptions(const QStringList& args, Options& options) {
 int main(int argc, char** argv) {
     if (wantsHelp(argc, argv)) {
         std::fputs(kUsage, stdout);
+        std::fputs(qPrintable(varda::portProblemsHelp()), stdout);
         return 0;
     }
     if (!hasDisplay(argc, argv)) {
@@ -104,10 +119,8 @@ int main(int argc, char** argv) {
     }
 
     varda::CommPortDriver port;
-    for (int n = 1; n <= 4; ++n) {
-        const QString& path = options.ports[static_cast<std::size_t>(n - 1)];
-        if (!path.isEmpty()) port.mapPort(n, path);
-    }
+    const std::unique_ptr<QSettings> settings = varda::userPortSettings();
+    varda::assignDevices(*settings, options.ports, port);
     varda::TimedPauser pauser(port);
     varda::WorkingDirectoryFiles files;
     varda::TForm1 form(port, pauser, files);
@@ -115,10 +128,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<varda::Snapshot> snapshot;
     if (!options.snapshot.isEmpty()) snapshot = std::make_unique<varda::Snapshot>(form, form, options.snapshot);
 
-    port.onReceiveData = [&form](const std::uint8_t* data, int size) {
-        form.dispatch([&form, data, size] { form.terminal().CommPortDriver1ReceiveData(data, size); });
-    };
-    port.onPortLost = [&form] { form.dispatch([&form] { form.terminal().portLost(); }); };
+    varda::connectPort(port, form, *settings);
 
     // The start-up sequence shows the window when it ends, after its paced waits on the 100 ms tick.
     form.dispatch([&form] { form.terminal().FormCreate(); });

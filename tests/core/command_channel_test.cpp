@@ -23,10 +23,7 @@ constexpr std::string_view kThreeValues =
 const std::string kZeroValue = " long 00 long 00 long 00 long 00";
 
 void queueText(TerminalState& s, std::string_view text) {
-    for (char c : text) {
-        s.txRing[static_cast<std::size_t>(s.txWritePos)] = static_cast<std::uint8_t>(c);
-        s.txWritePos = advanceRingPos(s.txWritePos);
-    }
+    for (char c : text) TxRing(s).txPut(static_cast<std::uint8_t>(c));
 }
 
 // ---- Transmit poll -----------------------------------------------------------------------------

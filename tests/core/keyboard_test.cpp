@@ -1,5 +1,5 @@
-// The transmit ring and the keyboard: txPut at the wrap and when full, key handling with reflection and
-// umlaut expansion, the TX and RX switches and the umlaut menu entry.
+// The keyboard: key handling with reflection and umlaut expansion, the TX and RX switches and the umlaut
+// menu entry.
 #include <gtest/gtest.h>
 
 #include "tests/support/CaseName.h"
@@ -9,9 +9,9 @@
 
 #include "display/ReceivedText.h"
 #include "ground/CommandCodes.h"
+#include "ground/TxRing.h"
 #include "tests/support/Fakes.h"
 #include "transmit/Keyboard.h"
-#include "transmit/TxRing.h"
 
 namespace varda {
 namespace {
@@ -20,7 +20,7 @@ constexpr std::uint8_t K = kReflectionConstant;
 
 std::vector<std::uint8_t> queued(const TerminalState& s) {
     std::vector<std::uint8_t> bytes;
-    for (std::int32_t p = s.txReadPos; p != s.txWritePos; p = advanceRingPos(p)) {
+    for (std::int32_t p = s.txReadPos; p != s.txWritePos; p = TxRing::next(p)) {
         bytes.push_back(s.txRing[static_cast<std::size_t>(p)]);
     }
     return bytes;
@@ -99,6 +99,44 @@ TEST(Keyboard, TogglingLaterDoesNotChangeQueuedBytes) {
     EXPECT_EQ(queued(rig.state), (std::vector<std::uint8_t>{'o', 'e'}));
 }
 
+// ---- A full ring -------------------------------------------------------------------------------
+
+struct FullCase {
+    std::string name;
+    std::int32_t room;
+    std::uint8_t key;
+    bool taken;
+    std::vector<std::uint8_t> stored;
+};
+
+std::ostream& operator<<(std::ostream& os, const FullCase& c) { return os << c.name; }
+
+class FullRingTable : public ::testing::TestWithParam<FullCase> {};
+
+// A key goes whole or not at all, and a refused key warns once.
+TEST_P(FullRingTable, RefusesTheKeyWithOneWarning) {
+    const FullCase& c = GetParam();
+    test::Rig rig;
+    rig.form.setTick(Ctl::Umlaute1, true);
+    rig.state.txWritePos = 1 + kRingCapacity - c.room;
+    Keyboard keyboard(rig.ctx);
+    EXPECT_EQ(keyboard.INPUTKeyPress(c.key), c.taken) << c.name;
+    EXPECT_EQ(rig.form.beeps, c.taken ? 0 : 1) << c.name;
+    std::vector<std::uint8_t> stored;
+    for (std::int32_t p = 1 + kRingCapacity - c.room; p != rig.state.txWritePos; p = TxRing::next(p)) {
+        stored.push_back(rig.state.txRing[static_cast<std::size_t>(p)]);
+    }
+    EXPECT_EQ(stored, c.stored) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FullRingTable,
+                         ::testing::Values(FullCase{"LastPlace", 1, 'a', true, {'a'}},
+                                           FullCase{"Full", 0, 'a', false, {}},
+                                           FullCase{"UmlautNeedsTwoPlaces", 1, 228, false, {}},
+                                           FullCase{"UmlautInTheLastTwo", 2, 228, true, {'a', 'e'}},
+                                           FullCase{"CtrlZStillSwitches", 0, 26, true, {}}),
+                         test::CaseName{});
+
 TEST(Keyboard, Umlaute1ClickInvertsTheTick) {
     test::Rig rig;
     rig.form.setTick(Ctl::Umlaute1, true);
@@ -138,71 +176,13 @@ TEST(Keyboard, RXMClickDropsUnsentText) {
     for (char c : std::string("typed ahead")) keyboard.INPUTKeyPress(static_cast<std::uint8_t>(c));
     keyboard.RXMClick();
     EXPECT_EQ(rig.state.pendingCommand, cmdRx);
-    EXPECT_EQ(unsentCount(rig.state), 0);
+    EXPECT_EQ(TxRing::unsentCount(rig.state), 0);
     EXPECT_EQ(rig.state.txWritePos, 9998);
     EXPECT_EQ(rig.state.txRing[9998], 't') << "the bytes are not erased";
     EXPECT_TRUE(rig.form.down(Ctl::RXSpeedButton));
     EXPECT_FALSE(rig.form.down(Ctl::TXSpeedButton));
     EXPECT_TRUE(rig.state.rxAfterCq) << "RX leaves the macros' request alone";
     EXPECT_TRUE(rig.state.rxAfterOver);
-}
-
-// ---- The ring ----------------------------------------------------------------------------------
-
-struct RingCase {
-    std::string name;
-    std::int32_t readPos, writePos;
-    std::uint8_t byte;
-    bool queuedIt;
-    std::int32_t writePosAfter;
-    int beeps;
-};
-
-std::ostream& operator<<(std::ostream& os, const RingCase& c) { return os << c.name; }
-
-class RingTable : public ::testing::TestWithParam<RingCase> {};
-
-TEST_P(RingTable, PutsOrDrops) {
-    const RingCase& c = GetParam();
-    test::Rig rig;
-    rig.state.txReadPos = c.readPos;
-    rig.state.txWritePos = c.writePos;
-    rig.state.txRing.fill('o');  // "unsent" bytes everywhere
-    EXPECT_EQ(txPut(rig.state, rig.form, c.byte), c.queuedIt) << c.name;
-    EXPECT_EQ(rig.state.txWritePos, c.writePosAfter) << c.name;
-    EXPECT_EQ(rig.form.beeps, c.beeps) << c.name;
-    if (c.readPos != c.writePos) {
-        EXPECT_NE(rig.state.txWritePos, rig.state.txReadPos) << c.name << ": a ring with bytes never reads as empty";
-    }
-    if (c.queuedIt) {
-        EXPECT_EQ(rig.state.txRing[static_cast<std::size_t>(c.writePos)], c.byte) << c.name;
-    } else {
-        EXPECT_EQ(rig.state.txRing[static_cast<std::size_t>(c.writePos)], 'o') << c.name << ": nothing overwritten";
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Puts, RingTable,
-    ::testing::Values(RingCase{"Start", 1, 1, 'a', true, 2, 0},
-                      RingCase{"AtTheWrapLandsOn10000", 5, 10000, 'a', true, 1, 0},
-                      RingCase{"AfterTheWrapLandsOn1", 5, 1, 'b', true, 2, 0},
-                      RingCase{"NineThousandNineHundredNinetyEightWaiting", 1, 9999, 'a', true, 10000, 0},
-                      RingCase{"FullDropsAndBeeps", 1, 10000, 'a', false, 10000, 1},
-                      RingCase{"FullAcrossTheWrap", 5000, 4999, 'a', false, 4999, 1},
-                      RingCase{"FullAtTheWrap", 10000, 9999, 'a', false, 9999, 1},
-                      RingCase{"ZeroIsDroppedSilently", 1, 1, 0, false, 1, 0},
-                      RingCase{"ZeroInAFullRingIsDroppedSilently", 1, 10000, 0, false, 10000, 0}),
-    test::CaseName{});
-
-TEST(TxRing, FillsToNineThousandNineHundredNinetyNine) {
-    test::Rig rig;
-    rig.state.txReadPos = rig.state.txWritePos = 7;
-    int accepted = 0;
-    for (int i = 0; i < kRingSize + 5; ++i) accepted += txPut(rig.state, rig.form, 'z') ? 1 : 0;
-    EXPECT_EQ(accepted, kRingCapacity);
-    EXPECT_EQ(unsentCount(rig.state), kRingCapacity);
-    EXPECT_EQ(rig.form.beeps, 6);
-    EXPECT_EQ(rig.state.txWritePos, 6);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "tests/support/CaseName.h"
+#include "ground/TxRing.h"
 #include "tests/support/Fakes.h"
 #include "transmit/Macros.h"
-#include "transmit/TxRing.h"
 
 namespace varda {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 // The unsent bytes of the ring, oldest first.
 std::string queued(const TerminalState& s) {
     std::string out;
-    for (std::int32_t p = s.txReadPos; p != s.txWritePos; p = advanceRingPos(p)) {
+    for (std::int32_t p = s.txReadPos; p != s.txWritePos; p = TxRing::next(p)) {
         out.push_back(static_cast<char>(s.txRing[static_cast<std::size_t>(p)]));
     }
     return out;
@@ -93,7 +93,7 @@ TEST_P(QueueTable, QueuesAndSwitches) {
     if (c.rig) rig.files.put("rig.txt", *c.rig);
     rig.form.setText(Ctl::MYCALL, "dl1abc");
     rig.state.txReadPos = rig.state.txWritePos = kRingSize - 1;
-    for (char ch : std::string("abc")) txPut(rig.state, rig.form, static_cast<std::uint8_t>(ch));
+    for (char ch : std::string("abc")) TxRing(rig.state).txPut(static_cast<std::uint8_t>(ch));
     rig.state.pendingCommand = kWaiting;
     Macros macros(rig.ctx);
     c.action(macros);
@@ -130,6 +130,52 @@ INSTANTIATE_TEST_SUITE_P(
         QueueCase{"QrzAppendsAndSwitches", qrz, {}, {}, "abc QRZ de dl1abc pse k", 1, true, false, true, ""}),
     test::CaseName{});
 
+// However many bytes a click finds no room for, the operator hears one warning, and what fits is queued.
+struct FullCase {
+    std::string name;
+    std::function<void(Macros&)> action;
+    std::int32_t room;
+    std::size_t cqBytes;
+    std::int32_t unsentAfter;
+};
+
+std::ostream& operator<<(std::ostream& os, const FullCase& c) { return os << c.name; }
+
+class FullRingTable : public ::testing::TestWithParam<FullCase> {};
+
+TEST_P(FullRingTable, WarnsOncePerClick) {
+    const FullCase& c = GetParam();
+    test::Rig rig;
+    rig.files.put("cq.txt", std::string(c.cqBytes, 'c'));
+    rig.files.put("rig.txt", "TRX 5 W");
+    rig.form.setText(Ctl::MYCALL, "dl1abc");
+    rig.state.txWritePos = 1 + kRingCapacity - c.room;
+    Macros macros(rig.ctx);
+    c.action(macros);
+    EXPECT_EQ(TxRing::unsentCount(rig.state), c.unsentAfter) << c.name;
+    EXPECT_EQ(rig.form.beeps, 1) << c.name;
+    c.action(macros);
+    EXPECT_EQ(rig.form.beeps, 2) << c.name << ": the next click warns again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, FullRingTable,
+    ::testing::Values(FullCase{"CqOfAMegabyte", cq, 5, 1 << 20, kRingCapacity},
+                      FullCase{"CqLongerThanTheRing", cq, kRingCapacity, kRingSize, kRingCapacity},
+                      FullCase{"RigIntoTheLastThree", rigText, 3, 0, kRingCapacity},
+                      FullCase{"QrzIntoAFullRing", qrz, 0, 0, kRingCapacity},
+                      FullCase{"OverIntoTheLastPlace", [](Macros& m) { m.overClick(1); }, 1, 0, kRingCapacity}),
+    test::CaseName{});
+
+TEST(Macros, AClickThatFitsDoesNotWarn) {
+    test::Rig rig;
+    rig.files.put("cq.txt", std::string(kRingCapacity, 'c'));
+    Macros macros(rig.ctx);
+    macros.CQButtonClick();
+    EXPECT_EQ(TxRing::unsentCount(rig.state), kRingCapacity);
+    EXPECT_EQ(rig.form.beeps, 0);
+}
+
 struct CodeCase {
     std::string name;
     std::function<void(Macros&)> action;
@@ -151,7 +197,7 @@ TEST_P(CodeTable, StoresItsCode) {
     EXPECT_EQ(rig.state.pendingCommand, c.code) << c.name;
     EXPECT_EQ(rig.form.selected(Ctl::RadioButton1), c.onSelectedAfter) << c.name;
     EXPECT_EQ(rig.form.selected(Ctl::RadioButton2), !c.onSelectedAfter) << c.name;
-    EXPECT_TRUE(ringEmpty(rig.state)) << c.name;
+    EXPECT_TRUE(TxRing::empty(rig.state)) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(

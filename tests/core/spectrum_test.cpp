@@ -11,6 +11,7 @@
 #include "app/Terminal.h"
 #include "control/ClickToTune.h"
 #include "display/Spectrum.h"
+#include "ground/TextCell.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/TerminalRig.h"
 
@@ -210,14 +211,35 @@ TEST_P(Marks, DrawsTheTuningMarkEdgesAndMemories) {
     rig.receiveLevels(0);  // the trace lies below the image
     rig.spectrum.drawSpectrumFrame();
 
-    EXPECT_EQ(rig.paintedRow(10), c.row) << c.name;
+    // Rows clear of the memory digits, which sit on rows 5 .. 17.
+    EXPECT_EQ(rig.paintedRow(30), c.row) << c.name;
     EXPECT_EQ(rig.paintedRow(146), c.row) << c.name << ": the lines run to the bottom";
     std::vector<std::string> texts;
     for (const auto& t : rig.image().texts) {
         texts.push_back(t.text + "@" + std::to_string(t.x) + "," + std::to_string(t.y));
-        EXPECT_EQ(t.color, clGray) << c.name;
+        EXPECT_EQ(t.color, clBlack) << c.name << ": the surface's default font colour";
     }
     EXPECT_EQ(texts, c.texts) << c.name;
+}
+
+// A memory's digit is written on an opaque white cell, which cuts its grey line; lines drawn later
+// (the carrier's) cross it.
+TEST(Spectrum, MemoryDigitCutsItsLine) {
+    SpectrumRig rig;
+    rig.form.windowColour = kWin;
+    rig.state.tunedFreq = 1010;  // carrier at 129
+    rig.state.freqMemory[1] = 1000;  // at 128, its cell 125 .. 132 on rows 5 .. 17
+    rig.receiveLevels(0);
+    rig.spectrum.drawSpectrumFrame();
+    const TextCells cell = textCells(125, 5, 1);
+    for (int y = 0; y < 20; ++y) {
+        const bool inCell = y >= cell.top && y < cell.bottom;
+        EXPECT_EQ(rig.image().pixel(128, y), inCell ? clWhite : clGray) << "row " << y;
+        EXPECT_EQ(rig.image().pixel(129, y), clRed) << "row " << y;
+    }
+    for (int x = cell.left; x < cell.right; ++x) {
+        EXPECT_EQ(rig.image().pixel(x, 11), x == 129 ? clRed : clWhite) << "column " << x;
+    }
 }
 
 const std::vector<std::string> kEmptyMemoryDigits{"1@-3,5", "2@-3,5", "3@-3,5", "4@-3,5", "5@-3,5", "6@-3,5"};
@@ -378,8 +400,10 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"WideFromNarrow", &Spectrum::WideButtonClick, false, false, 16, false, "AVG OFF", true, true, true},
         HandlerCase{"NarrowWhileAveraging", &Spectrum::NarrowButtonClick, true, true, 15, false, "AVG OFF", false,
                     true, true},
-        HandlerCase{"OffWhileAveraging", &Spectrum::OFFButtonClick, true, false, 19, false, "AVG OFF", false, false,
+        HandlerCase{"OffWhileAveraging", &Spectrum::OFFButtonClick, true, false, 19, false, "A&VG OFF", false, false,
                     false},
+        HandlerCase{"OffWithoutAveragingKeepsTheCaption", &Spectrum::OFFButtonClick, false, true, 19, false, "A&VG OFF",
+                    true, false, false},
         HandlerCase{"AverageOn", &Spectrum::AVGClick, false, true, 38, true, "A&VG ON", true, false, false},
         HandlerCase{"AverageOff", &Spectrum::AVGClick, true, true, 39, false, "A&VG OFF", true, false, false}),
     test::CaseName{});

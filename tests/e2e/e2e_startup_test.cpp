@@ -57,6 +57,7 @@ TEST(Startup, SettingsDrivePacedCommandsThenTheWindowAppears) {
     EXPECT_EQ(v.get("text.NFAmp"), "400mVss");
     EXPECT_EQ(v.get("text.specoffset"), "30dB");
     EXPECT_EQ(v.get("selected.WideButton"), "1");
+    EXPECT_EQ(v.get("caption.AVG"), "AVG OFF") << "written by the wide view";
     EXPECT_EQ(v.get("visible.PSK311"), "1");
     EXPECT_EQ(v.get("visible.PSK211"), "0");
     EXPECT_EQ(v.get("visible.QPSK81"), "0") << "no marker line";
@@ -75,6 +76,7 @@ TEST(Startup, MissingSettingsShowTheErrorAndLeaveSpectrumOffPending) {
     EXPECT_EQ(v.get("text.NFAmp"), "NFAmp");
     EXPECT_EQ(v.get("text.specoffset"), "40dB");
     EXPECT_EQ(v.get("selected.OFFButton"), "1");
+    EXPECT_EQ(v.get("caption.AVG"), "A&VG OFF") << "spectrum off without averaging keeps the accelerator";
     for (const char* entry : {"PSK161", "PSK311", "PSK621", "PSK1241", "QPSK51", "QPSK91"}) {
         EXPECT_EQ(v.get(std::string("visible.") + entry), "0") << entry;
     }

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTest>
 #include <QToolButton>
 
@@ -20,6 +21,7 @@
 
 #include "app/Terminal.h"
 #include "app/qt/CommPortDriver.h"
+#include "app/qt/PortWiring.h"
 #include "app/qt/TForm1.h"
 #include "app/qt/TimedPauser.h"
 #include "ground/FileSource.h"
@@ -37,16 +39,14 @@ struct Station {
     varda::CommPortDriver port;
     varda::TimedPauser pauser{port};
     varda::WorkingDirectoryFiles files;
+    QSettings settings{QStringLiteral("ports.conf"), QSettings::IniFormat};
     std::unique_ptr<varda::TForm1> window;
 
     explicit Station(const QString& device) {
         port.mapPort(2, device);
         window = std::make_unique<varda::TForm1>(port, pauser, files);
         window->setSkipStartupMessages(true);
-        port.onReceiveData = [this](const std::uint8_t* data, int size) {
-            window->dispatch([&] { window->terminal().CommPortDriver1ReceiveData(data, size); });
-        };
-        port.onPortLost = [this] { window->terminal().portLost(); };
+        varda::connectPort(port, *window, settings);
     }
     varda::TerminalState& state() { return window->terminal().state(); }
     QString output() const { return window->findChild<QPlainTextEdit*>(QStringLiteral("OUTPUT"))->toPlainText(); }

@@ -3,6 +3,7 @@
 // status bar shows what the board's frames say.
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
@@ -12,6 +13,7 @@
 
 #include "app/Terminal.h"
 #include "app/qt/CommPortDriver.h"
+#include "app/qt/PortWiring.h"
 #include "app/qt/TForm1.h"
 #include "app/qt/TimedPauser.h"
 #include "ground/FileSource.h"
@@ -58,9 +60,8 @@ private slots:
         varda::WorkingDirectoryFiles files;
         varda::TForm1 window(port, pauser, files);
         window.setSkipStartupMessages(true);
-        port.onReceiveData = [&](const std::uint8_t* data, int size) {
-            window.dispatch([&] { window.terminal().CommPortDriver1ReceiveData(data, size); });
-        };
+        QSettings settings(QStringLiteral("ports.conf"), QSettings::IniFormat);
+        varda::connectPort(port, window, settings);
         window.terminal().FormCreate();
         QTRY_VERIFY_WITH_TIMEOUT(window.windowShown(), 10000);
         QCOMPARE(QString::fromStdString(window.panelText(8)), QStringLiteral("unknown device connected"));

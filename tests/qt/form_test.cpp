@@ -12,6 +12,7 @@
 
 #include "app/qt/ImageView.h"
 #include "app/qt/Windows1252.h"
+#include "ground/TextCell.h"
 #include "tests/qt/support/TestWindow.h"
 
 using namespace varda;
@@ -131,9 +132,9 @@ void FormTest::settersRunNoHandler() {
     QVERIFY(form.selected(Ctl::OFFButton) && !form.selected(Ctl::WideButton));
     QVERIFY(form.down(Ctl::QPSKSpeedButton) && !form.down(Ctl::BPSKSpeedButton));
     QVERIFY(form.down(Ctl::RXSpeedButton));  // the other pair is left alone
-    // Beyond the range an up-down stops at its limit, as the control itself does.
+    // A position beyond the range, as a settings file may give it, is kept as set.
     form.setPosition(Ctl::NF, 300);
-    QCOMPARE(form.position(Ctl::NF), 255);
+    QCOMPARE(form.position(Ctl::NF), 300);
     form.setVisible(Ctl::MEMBOX, true);
     form.setVisible(Ctl::PSK161, true);
     QVERIFY(form.visible(Ctl::MEMBOX) && form.visible(Ctl::PSK161) && !form.visible(Ctl::PSK211));
@@ -224,22 +225,44 @@ void FormTest::canvas() {
 }
 
 void FormTest::canvasText() {
-    Canvas& spektrum = m_window->form.canvas(Ctl::Spektrum);
-    QCOMPARE(spektrum.width(), 631);
-    QCOMPARE(spektrum.height(), 148);
-    spektrum.setPenColor(colors::clGray);
-    spektrum.text(100, 5, "3");
-    // The text hangs from its top-left corner: grey below row 5, nothing above it.
+    // A memory mark: a grey line, then its digit, black on an opaque white cell that cuts the line. The
+    // window's canvas and the core's reference place the cells alike; only the window draws glyphs.
+    Canvas& shown = m_window->form.canvas(Ctl::Spektrum);
+    QCOMPARE(shown.width(), 631);
+    QCOMPARE(shown.height(), 148);
+    test::PixelCanvas reference(shown.width(), shown.height());
+    for (Canvas* c : {&shown, static_cast<Canvas*>(&reference)}) {
+        c->setPenColor(colors::clGray);
+        c->moveTo(100, 0);
+        c->lineTo(100, 40);
+        c->text(97, 5, "3", colors::clBlack, colors::clWhite);
+        c->text(200, 30, "45", colors::clBlack, colors::clWhite);
+    }
     const QImage& image = m_window->find<ImageView>(QStringLiteral("Spektrum"))->image();
-    int above = 0, inside = 0;
-    for (int y = 0; y < 30; ++y) {
-        for (int x = 95; x < 120; ++x) {
-            if (image.pixelColor(x, y) == QColor(255, 255, 255)) continue;
-            (y < 5 ? above : inside)++;
+    const QColor white(255, 255, 255), black(0, 0, 0);
+    int differing = 0, inkInCells = 0, otherInCells = 0;
+    for (const TextCells& cell : {textCells(97, 5, 1), textCells(200, 30, 2)}) {
+        for (int y = cell.top; y < cell.bottom; ++y) {
+            for (int x = cell.left; x < cell.right; ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel == black) ++inkInCells;
+                if (pixel != black && pixel != white) ++otherInCells;
+            }
         }
     }
-    QCOMPARE(above, 0);
-    QVERIFY(inside > 0);
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 90; x < 230; ++x) {
+            const Rgb expected = reference.pixel(x, y);
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel != QColor(expected.r, expected.g, expected.b) && pixel != black) ++differing;
+        }
+    }
+    QCOMPARE(differing, 0);
+    QCOMPARE(otherInCells, 0);
+    QVERIFY(inkInCells > 0);
+    QCOMPARE(image.pixelColor(100, 4), QColor(128, 128, 128));
+    QVERIFY(image.pixelColor(100, 11) != QColor(128, 128, 128));
+    QCOMPARE(image.pixelColor(100, 18), QColor(128, 128, 128));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, m_window->form.canvas(Ctl::OUTPUT));
 }
 

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QScrollBar>
-#include <QSignalSpy>
+#include <QMimeData>
 #include <QTest>
 
 #include <memory>
@@ -23,6 +23,7 @@ class TextBoxesTest : public QObject {
 private slots:
     void typing_data();
     void typing();
+    void clipboardChords();
     void pasting_data();
     void pasting();
     void windowQueuesWhatTheBoxShows();
@@ -33,10 +34,30 @@ private slots:
 
 namespace {
 
-Codes reported(const QSignalSpy& spy) {
+// Takes the codes a box hands on, as the transmit ring would: `room` of them, or all when negative.
+struct Ring {
+    explicit Ring(InputBox& box, int roomLeft = -1) : room(roomLeft) {
+        box.setCodeTaker([this](std::uint8_t code) {
+            if (room == 0) return false;
+            if (room > 0) --room;
+            codes << code;
+            return true;
+        });
+    }
     Codes codes;
-    for (const QList<QVariant>& call : spy) codes << call.at(0).value<std::uint8_t>();
-    return codes;
+    int room;
+};
+
+// Drops text from elsewhere on the box, as the platform delivers a drag that ends there.
+void dropText(InputBox& box, const QString& text) {
+    QMimeData data;
+    data.setText(text);
+    QWidget* target = box.viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
 }
 
 // Types each character as a key press carrying that text, as a keyboard layout would deliver it.
@@ -52,60 +73,121 @@ void typeText(QWidget* widget, const QString& text) {
 void TextBoxesTest::typing_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("key");  // pressed after the text, with its modifiers; 0 for none
+    QTest::addColumn<QString>("keyText");  // the text that key carries, where the keyboard layout decides it
     QTest::addColumn<Codes>("codes");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("letters") << "Hi" << 0 << Codes{72, 105} << "Hi";
-    QTest::newRow("Windows-1252 letters") << QString::fromUtf8("äß€") << 0 << Codes{228, 223, 128} << QString::fromUtf8("äß€");
-    QTest::newRow("Enter") << "a" << int(Qt::Key_Return) << Codes{97, 13} << "a\n";
-    QTest::newRow("Backspace") << "ab" << int(Qt::Key_Backspace) << Codes{97, 98, 8} << "a";
-    QTest::newRow("Ctrl+Z is a code, not undo") << "ab" << (Qt::ControlModifier | Qt::Key_Z).toCombined() << Codes{97, 98, 26} << "ab";
-    QTest::newRow("Ctrl+A sends nothing") << "ab" << (Qt::ControlModifier | Qt::Key_A).toCombined() << Codes{97, 98} << "ab";
-    QTest::newRow("no Windows-1252 code: refused") << QString::fromUtf8("a✓") << 0 << Codes{97} << "a";
+    const auto ctrl = [](Qt::Key key) { return (Qt::ControlModifier | key).toCombined(); };
+    const auto ctrlShift = [](Qt::Key key) { return (Qt::ControlModifier | Qt::ShiftModifier | key).toCombined(); };
+
+    QTest::newRow("letters") << "Hi" << 0 << "" << Codes{72, 105} << "Hi";
+    QTest::newRow("Windows-1252 letters") << QString::fromUtf8("äß€") << 0 << "" << Codes{228, 223, 128} << QString::fromUtf8("äß€");
+    QTest::newRow("no Windows-1252 code: refused") << QString::fromUtf8("a✓") << 0 << "" << Codes{97} << "a";
+    QTest::newRow("AltGr (Ctrl+Alt) types its text") << "a" << (Qt::ControlModifier | Qt::AltModifier | Qt::Key_Q).toCombined()
+                                                     << "@" << Codes{97, 64} << "a@";
+    // Control codes. The box acts on 8 (deletes), 9 (a tab), 10 and 13 (a new line); the others show nothing.
+    QTest::newRow("Enter") << "a" << int(Qt::Key_Return) << "" << Codes{97, 13} << "a\n";
+    QTest::newRow("keypad Enter") << "a" << int(Qt::Key_Enter) << "" << Codes{97, 13} << "a\n";
+    QTest::newRow("Ctrl+Enter is a line feed") << "a" << ctrl(Qt::Key_Return) << "" << Codes{97, 10} << "a\n";
+    QTest::newRow("Backspace") << "ab" << int(Qt::Key_Backspace) << "" << Codes{97, 98, 8} << "a";
+    QTest::newRow("Ctrl+H is a backspace") << "ab" << ctrl(Qt::Key_H) << "" << Codes{97, 98, 8} << "a";
+    QTest::newRow("Tab") << "a" << int(Qt::Key_Tab) << "" << Codes{97, 9} << "a\t";
+    QTest::newRow("Ctrl+M is a carriage return") << "a" << ctrl(Qt::Key_M) << "" << Codes{97, 13} << "a\n";
+    QTest::newRow("Ctrl+A") << "ab" << ctrl(Qt::Key_A) << "" << Codes{97, 98, 1} << "ab";
+    QTest::newRow("Ctrl+Shift+A") << "ab" << ctrlShift(Qt::Key_A) << "" << Codes{97, 98, 1} << "ab";
+    QTest::newRow("Ctrl+Y is no redo") << "ab" << ctrl(Qt::Key_Y) << "" << Codes{97, 98, 25} << "ab";
+    QTest::newRow("Ctrl+Z is a code, not undo") << "ab" << ctrl(Qt::Key_Z) << "" << Codes{97, 98, 26} << "ab";
+    QTest::newRow("Ctrl+Shift+Z is a code, not redo") << "ab" << ctrlShift(Qt::Key_Z) << "" << Codes{97, 98, 26} << "ab";
+    QTest::newRow("Ctrl+[") << "a" << ctrl(Qt::Key_BracketLeft) << "" << Codes{97, 27} << "a";
+    QTest::newRow("Ctrl+backslash") << "a" << ctrl(Qt::Key_Backslash) << "" << Codes{97, 28} << "a";
+    QTest::newRow("Ctrl+]") << "a" << ctrl(Qt::Key_BracketRight) << "" << Codes{97, 29} << "a";
+    QTest::newRow("Esc") << "a" << int(Qt::Key_Escape) << "" << Codes{97, 27} << "a";
+    // Not typed text: an accelerator belongs to the window, an arrow moves.
+    QTest::newRow("Alt+A") << "ab" << (Qt::AltModifier | Qt::Key_A).toCombined() << "a" << Codes{97, 98} << "ab";
+    QTest::newRow("Left") << "ab" << int(Qt::Key_Left) << "" << Codes{97, 98} << "ab";
 }
 
 void TextBoxesTest::typing() {
     QFETCH(QString, typed);
     QFETCH(int, key);
+    QFETCH(QString, keyText);
     QFETCH(Codes, codes);
     QFETCH(QString, shown);
 
-    // The box on its own keeps Qt's undo, so Ctrl+Z shows whether the box takes it first.
+    // The box on its own keeps Qt's undo and redo, so Ctrl+Z and Ctrl+Shift+Z show whether the box takes
+    // them first.
     InputBox box;
-    QSignalSpy spy(&box, &InputBox::keyCode);
+    Ring ring(box);
     typeText(&box, typed);
     if (key != 0) {
-        QTest::keyClick(&box, Qt::Key(key & ~int(Qt::KeyboardModifierMask)),
-                        Qt::KeyboardModifiers(key & int(Qt::KeyboardModifierMask)));
+        const auto k = Qt::Key(key & ~int(Qt::KeyboardModifierMask));
+        const auto modifiers = Qt::KeyboardModifiers(key & int(Qt::KeyboardModifierMask));
+        if (keyText.isEmpty()) {
+            QTest::keyClick(&box, k, modifiers);
+        } else {
+            QTest::sendKeyEvent(QTest::Click, &box, k, keyText, modifiers);
+        }
     }
-    QCOMPARE(reported(spy), codes);
+    QCOMPARE(ring.codes, codes);
     QCOMPARE(box.toPlainText(), shown);
 }
 
+void TextBoxesTest::clipboardChords() {
+    // Copy, cut and paste stay editing commands and queue no code of their own; what a paste inserts is
+    // queued as typed text.
+    InputBox box;
+    Ring ring(box);
+    typeText(&box, QStringLiteral("ab"));
+    QTextCursor mark = box.textCursor();
+    mark.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor);
+    box.setTextCursor(mark);
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("b"));
+    QTest::keyClick(&box, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(box.toPlainText(), QStringLiteral("a"));
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box.toPlainText(), QStringLiteral("abb"));
+    QCOMPARE(ring.codes, (Codes{97, 98, 98, 98}));
+}
+
 void TextBoxesTest::pasting_data() {
-    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<bool>("drop");  // dropped on the box rather than pasted with Ctrl+V
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("room");  // codes the ring takes; -1 for all
     QTest::addColumn<Codes>("codes");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("words") << "CQ de" << Codes{67, 81, 32, 100, 101} << "CQ de";
-    QTest::newRow("CR LF, LF and CR end lines") << "a\r\nb\nc\rd" << Codes{97, 13, 98, 13, 99, 13, 100} << "a\nb\nc\nd";
-    QTest::newRow("tab kept") << "a\tb" << Codes{97, 9, 98} << "a\tb";
-    QTest::newRow("Windows-1252") << QString::fromUtf8("Grüße €") << Codes{71, 114, 252, 223, 101, 32, 128}
+    QTest::newRow("words") << false << "CQ de" << -1 << Codes{67, 81, 32, 100, 101} << "CQ de";
+    QTest::newRow("CR LF, LF and CR end lines") << false << "a\r\nb\nc\rd" << -1 << Codes{97, 13, 98, 13, 99, 13, 100}
+                                                << "a\nb\nc\nd";
+    QTest::newRow("tab kept") << false << "a\tb" << -1 << Codes{97, 9, 98} << "a\tb";
+    QTest::newRow("Windows-1252") << false << QString::fromUtf8("Grüße €") << -1 << Codes{71, 114, 252, 223, 101, 32, 128}
                                   << QString::fromUtf8("Grüße €");
-    QTest::newRow("no Windows-1252 code: left out") << QString::fromUtf8("a✓b") << Codes{97, 98} << "ab";
-    QTest::newRow("control characters left out") << QString::fromLatin1("a\x1a\x08z") << Codes{97, 122} << "az";
+    QTest::newRow("no Windows-1252 code: left out") << false << QString::fromUtf8("a✓b") << -1 << Codes{97, 98} << "ab";
+    QTest::newRow("control characters left out") << false << QString::fromLatin1("a\x1a\x08z") << -1 << Codes{97, 122} << "az";
+    QTest::newRow("more than fits: what the ring took") << false << "ab\ncd" << 3 << Codes{97, 98, 13} << "ab\n";
+    QTest::newRow("a full ring: nothing") << false << "ab" << 0 << Codes{} << "";
+    QTest::newRow("dropped text") << true << "a\nb" << -1 << Codes{97, 13, 98} << "a\nb";
+    QTest::newRow("dropped, more than fits") << true << QString::fromUtf8("äbc") << 2 << Codes{228, 98} << QString::fromUtf8("äb");
 }
 
 void TextBoxesTest::pasting() {
-    QFETCH(QString, clipboard);
+    QFETCH(bool, drop);
+    QFETCH(QString, text);
+    QFETCH(int, room);
     QFETCH(Codes, codes);
     QFETCH(QString, shown);
 
     InputBox box;
-    QSignalSpy spy(&box, &InputBox::keyCode);
-    QApplication::clipboard()->setText(clipboard);
-    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(reported(spy), codes);
+    Ring ring(box, room);
+    if (drop) {
+        dropText(box, text);
+    } else {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(ring.codes, codes);
     QCOMPARE(box.toPlainText(), shown);
 }
 
@@ -117,10 +199,13 @@ void TextBoxesTest::windowQueuesWhatTheBoxShows() {
     input->setFocus();
 
     typeText(input, QString::fromUtf8("ab✓"));
+    QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(input, Qt::Key_Escape);
+    QTest::keyClick(input, Qt::Key_Return, Qt::ControlModifier);
     QApplication::clipboard()->setText(QStringLiteral("cd"));
     QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(state.txWritePos - state.txReadPos, 4);
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(&state.txRing[1]), 4), QByteArray("abcd"));
+    QCOMPARE(state.txWritePos - state.txReadPos, 7);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(&state.txRing[1]), 7), QByteArray("ab\x01\x1b\ncd"));
 
     // Ctrl+Z switches the reflection and the box's colour, and neither undoes nor queues anything.
     const QColor aqua(0, 255, 255);
@@ -132,8 +217,8 @@ void TextBoxesTest::windowQueuesWhatTheBoxShows() {
     const Rgb windowColour = window.form.windowColor();
     QCOMPARE(input->palette().color(QPalette::Base), QColor(windowColour.r, windowColour.g, windowColour.b));
     QVERIFY(input->grab().toImage().pixelColor(input->width() / 2, input->height() - 10) != aqua);
-    QCOMPARE(window.find<QPlainTextEdit>(QStringLiteral("INPUT"))->toPlainText(), QStringLiteral("abcd"));
-    QCOMPARE(state.txWritePos - state.txReadPos, 4);
+    QCOMPARE(window.find<QPlainTextEdit>(QStringLiteral("INPUT"))->toPlainText(), QStringLiteral("ab\ncd"));
+    QCOMPARE(state.txWritePos - state.txReadPos, 7);
 }
 
 void TextBoxesTest::output_data() {

@@ -1,6 +1,7 @@
 #include "tests/support/Fakes.h"
 
 #include "ground/LineRaster.h"
+#include "ground/TextCell.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -65,7 +66,13 @@ void PixelCanvas::ellipse(int x1, int y1, int x2, int y2, Rgb fill) {
     }
 }
 
-void PixelCanvas::text(int x, int y, std::string_view text) { texts.push_back({x, y, std::string(text), m_pen}); }
+void PixelCanvas::text(int x, int y, std::string_view text, Rgb fontColor, Rgb cellColor) {
+    const TextCells cells = textCells(x, y, text.size());
+    for (int py = cells.top; py < cells.bottom; ++py) {
+        for (int px = cells.left; px < cells.right; ++px) plot(px, py, cellColor);
+    }
+    texts.push_back({x, y, std::string(text), fontColor});
+}
 
 std::vector<int> PixelCanvas::columnsWith(int y, Rgb color) const {
     std::vector<int> xs;

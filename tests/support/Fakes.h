@@ -11,7 +11,8 @@
 
 namespace varda::test {
 
-// A pixel surface that follows the window's drawing rules (lines leave out their end pixel).
+// A pixel surface that follows the window's drawing rules (lines leave out their end pixel, a text
+// fills its cells). It draws no glyphs: each text is recorded with its font colour.
 class PixelCanvas final : public Canvas {
 public:
     struct TextCall {
@@ -29,7 +30,7 @@ public:
     void lineTo(int x, int y) override;
     void rectangle(int x1, int y1, int x2, int y2, Rgb fill) override;
     void ellipse(int x1, int y1, int x2, int y2, Rgb fill) override;
-    void text(int x, int y, std::string_view text) override;
+    void text(int x, int y, std::string_view text, Rgb fontColor, Rgb cellColor) override;
 
     Rgb pixel(int x, int y) const;
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }

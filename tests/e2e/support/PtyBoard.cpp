@@ -57,6 +57,19 @@ std::vector<std::uint8_t> PtyBoard::readUntilQuiet(std::chrono::milliseconds qui
     return out;
 }
 
+long PtyBoard::baudRate() const {
+    termios tio{};
+    if (tcgetattr(m_slaveKeeper, &tio) != 0) return -1;
+    switch (cfgetospeed(&tio)) {
+    case B9600: return 9600;
+    case B19200: return 19200;
+    case B38400: return 38400;
+    case B57600: return 57600;
+    case B115200: return 115200;
+    default: return 0;
+    }
+}
+
 void PtyBoard::close() {
     if (m_slaveKeeper >= 0) ::close(m_slaveKeeper);
     if (m_master >= 0) ::close(m_master);

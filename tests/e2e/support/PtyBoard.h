@@ -23,6 +23,8 @@ public:
     bool waitReadable(std::chrono::milliseconds limit);
     // The board goes away: the terminal's side sees the device vanish.
     void close();
+    // The line's speed in baud, as whoever holds the terminal's side last set it.
+    long baudRate() const;
 
 private:
     int m_master = -1;

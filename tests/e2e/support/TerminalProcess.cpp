@@ -40,11 +40,14 @@ WorkDir::~WorkDir() {
 TerminalProcess::TerminalProcess(const std::string& workDir, std::vector<std::string> args)
     : m_snapshot(workDir + "/window.snapshot"), m_stderr(workDir + "/stderr.txt") {
     args.insert(args.begin(), {VARDA_BINARY, "--no-version-box", "--snapshot", m_snapshot});
+    const std::string configHome = workDir + "/config";
     m_pid = fork();
     if (m_pid < 0) throw std::runtime_error("fork failed");
     if (m_pid == 0) {
         if (chdir(workDir.c_str()) != 0) _exit(127);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // Devices remembered by whoever runs the tests stay out of them.
+        setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
         if (FILE* err = std::freopen(m_stderr.c_str(), "w", stderr); err == nullptr) _exit(127);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());

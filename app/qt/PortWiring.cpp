@@ -1,0 +1,66 @@
+#include "app/qt/PortWiring.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+#include "app/Terminal.h"
+#include "app/qt/CommPortDriver.h"
+#include "app/qt/DeviceDialog.h"
+#include "app/qt/FormControls.h"
+#include "app/qt/PortAssignments.h"
+#include "app/qt/TForm1.h"
+
+namespace varda {
+
+namespace {
+
+constexpr std::array<Ctl, CommPortDriver::kPorts> kPortEntries{Ctl::Com11, Ctl::Com21, Ctl::Com31, Ctl::Com41};
+
+void showPortState(const CommPortDriver& port, const TForm1& form, PortStatus& lastTold) {
+    const FormControls& controls = form.controls();
+    for (int n = 1; n <= CommPortDriver::kPorts; ++n) {
+        controls.get<QAction>(kPortEntries[static_cast<std::size_t>(n - 1)])->setToolTip(port.devicePath(n));
+    }
+    const PortStatus status = port.status();
+    controls.panel(7)->setToolTip(QStringLiteral("COM %1 stands for %2").arg(port.selectedPort()).arg(status.device));
+    controls.panel(8)->setToolTip(portAdvice(status));
+    // Whoever started the program from a shell reads it there too, once per new trouble.
+    if (status.problem != PortProblem::None && status != lastTold) {
+        std::fprintf(stderr, "varda: COM %d: %s\n", port.selectedPort(), qPrintable(portAdvice(status)));
+    }
+    lastTold = status;
+}
+
+}  // namespace
+
+void connectPort(CommPortDriver& port, TForm1& form, QSettings& settings) {
+    // Direct connections: the bytes of a read are valid only while the signal is delivered.
+    QObject::connect(&port, &CommPortDriver::dataReceived, &form, [&form](const std::uint8_t* data, int size) {
+        form.dispatch([&form, data, size] { form.terminal().CommPortDriver1ReceiveData(data, size); });
+    }, Qt::DirectConnection);
+    QObject::connect(&port, &CommPortDriver::portLost, &form,
+                     [&form] { form.dispatch([&form] { form.terminal().portLost(); }); });
+
+    auto lastTold = std::make_shared<PortStatus>();
+    QObject::connect(&port, &CommPortDriver::statusChanged, &form,
+                     [&port, &form, lastTold] { showPortState(port, form, *lastTold); });
+    form.findChild<QMenu*>(QStringLiteral("Options1"))->setToolTipsVisible(true);
+    showPortState(port, form, *lastTold);
+
+    QAction* choose = form.findChild<QAction*>(QStringLiteral("SerialDevice1"));
+    QObject::connect(choose, &QAction::triggered, &form, [&port, &form, &settings] {
+        DeviceDialog dialog(port, presentDevices(), &form);
+        if (dialog.exec() != QDialog::Accepted) return;
+        const int n = dialog.portNumber();
+        port.mapPort(n, dialog.device());
+        rememberDevice(settings, n, dialog.device());
+        form.controls().get<QAction>(kPortEntries[static_cast<std::size_t>(n - 1)])->trigger();
+    });
+}
+
+}  // namespace varda
