@@ -1,5 +1,7 @@
 #include "tests/support/CoordinateCanvas.h"
 
+#include "ground/TextCell.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +14,11 @@ void CoordinateCanvas::point(int x, int y) {
         throw std::out_of_range("canvas coordinate (" + std::to_string(x) + ", " + std::to_string(y) +
                                 ") beyond the limit");
     }
+}
+
+void CoordinateCanvas::text(int x, int y, std::string_view text, Rgb, Rgb) {
+    const TextCells cells = textCells(x, y, text.size());
+    box(cells.left, cells.top, cells.right, cells.bottom);
 }
 
 void CoordinateCanvas::box(int x1, int y1, int x2, int y2) {

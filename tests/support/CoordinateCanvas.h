@@ -23,7 +23,7 @@ public:
     void lineTo(int x, int y) override { point(x, y); }
     void rectangle(int x1, int y1, int x2, int y2, Rgb) override { box(x1, y1, x2, y2); }
     void ellipse(int x1, int y1, int x2, int y2, Rgb) override { box(x1, y1, x2, y2); }
-    void text(int x, int y, std::string_view) override { point(x, y); }
+    void text(int x, int y, std::string_view text, Rgb, Rgb) override;
 
     // Every call that carried coordinates.
     long operations = 0;
