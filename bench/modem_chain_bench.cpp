@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "sim/modem/Awgn.h"
-#include "sim/modem/Loopback.h"
+#include "tests/sim/support/Loopback.h"
 #include "sim/modem/PskDemodulator.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // varda-sim: the simulated board on a pseudo-terminal or a serial device, in real time.
 //
 //   varda-sim --pty PATH | --device PATH [--stations N] [--seed N] [--quiet] [--wav FILE]
-//             [--seconds S]
+//             [--seconds S] [--fading good|moderate|poor] [--qrm HZ,DB] [--impulses RATE[,DB]]
 //
 // The band's clock runs at wall-clock speed in blocks of 10 ms; between blocks the program sleeps
 // in ppoll() until the next block is due or the terminal sends something.
@@ -33,7 +33,21 @@ struct Options {
     std::uint64_t seed = 1;
     bool quiet = false;
     double seconds = 0.0;  // 0: until stopped
+    varda::sim::BandOptions band;
 };
+
+// "A,B" or "A" into two numbers; the second keeps its value when absent.
+bool parsePair(const std::string& text, double& a, double& b, bool secondRequired) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos && secondRequired) return false;
+    std::size_t used = 0;
+    a = std::stod(text.substr(0, comma), &used);
+    if (used != (comma == std::string::npos ? text.size() : comma)) return false;
+    if (comma == std::string::npos) return true;
+    const std::string rest = text.substr(comma + 1);
+    b = std::stod(rest, &used);
+    return used == rest.size();
+}
 
 void usage(std::FILE* to) {
     std::fputs(
@@ -45,7 +59,15 @@ void usage(std::FILE* to) {
         "  --quiet         no stations: noise only (the operator's own signal still shows)\n"
         "  --wav FILE      record the band as 8 kHz mono 16-bit WAV\n"
         "  --seconds S     stop after S seconds\n"
-        "the terminal in its station folder (made by a first varda-station) against this board:\n"
+        "The band as operators meet it (default: a steady band, white noise only):\n"
+        "  --fading NAME   every station through a two-path HF channel: good (0.5 ms delay, 0.1 Hz\n"
+        "                  Doppler spread), moderate (1 ms, 0.5 Hz) or poor (2 ms, 1 Hz)\n"
+        "  --qrm HZ,DB     a strong station HZ from the listening frequency (negative: below), at\n"
+        "                  DB SNR, over after over\n"
+        "  --impulses R[,DB]  static crashes, R a second on average, peaking DB over the noise\n"
+        "                  (default 30)\n"
+        "SNR is the mean power of a transmission over the noise power in 3 kHz.\n"
+        "The terminal in its station folder (made by a first varda-station) against this board:\n"
         "  varda-sim --pty ~/.local/share/varda/ttyVARDA &\n"
         "  varda-station --com2 ~/.local/share/varda/ttyVARDA\n",
         to);
@@ -77,6 +99,18 @@ bool parse(int argc, char** argv, Options& o) {
             } else if (a == "--seconds") {
                 if (!value(v)) return false;
                 o.seconds = std::stod(v);
+            } else if (a == "--fading") {
+                if (!value(v)) return false;
+                o.band.fading = varda::sim::FadingProfile::named(v);
+                if (!o.band.fading) return false;
+            } else if (a == "--qrm") {
+                if (!value(v)) return false;
+                varda::sim::QrmOptions qrm;
+                if (!parsePair(v, qrm.offsetHz, qrm.snrDb, true)) return false;
+                o.band.qrm = qrm;
+            } else if (a == "--impulses") {
+                if (!value(v)) return false;
+                if (!parsePair(v, o.band.impulsesPerSecond, o.band.impulsePeakDb, false) || o.band.impulsesPerSecond < 0.0) return false;
             } else if (a == "--quiet") {
                 o.quiet = true;
             } else if (a == "--help" || a == "-h") {
@@ -123,6 +157,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     varda::sim::BoardOptions boardOptions;
+    boardOptions.band = options.band;
     boardOptions.band.stations = options.quiet ? 0 : options.stations;
     boardOptions.band.seed = options.seed;
     varda::sim::Board board(boardOptions);

@@ -12,6 +12,9 @@ constexpr double kHighEdge = 3700.0;
 constexpr double kSpacing = 150.0;          // between stations that are not in contact
 constexpr double kOperatorTimeoutS = 120.0;  // a station gives up on a silent operator
 constexpr double kAnswerChance = 0.75;       // that a CQ from the band is answered by the band
+// The noise has a generator of its own, seeded apart from the one that plans the band.
+constexpr std::uint64_t kNoiseSeedMix = 0x9E3779B97F4A7C15ull;
+constexpr std::uint64_t kImpulseSeedMix = 0xC2B2AE3D27D4EB4Full;
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -60,7 +63,7 @@ struct Band::Qso {
 };
 
 Band::Band(const BandOptions& options)
-    : m_options(options), m_rng(options.seed), m_noise(0.0f, static_cast<float>(options.noiseRms)), m_texts(m_rng) {
+    : m_options(options), m_rng(options.seed), m_noise(options.seed ^ kNoiseSeedMix), m_texts(m_rng) {
     const int count = std::max(0, options.stations);
     for (int i = 0; i < count; ++i) {
         StationSetup setup;
@@ -76,22 +79,58 @@ Band::Band(const BandOptions& options)
         setup.driftPhase = uniform(0.0, 6.28);
         setup.frequency = uniform(kLowEdge + 100.0, kHighEdge - 100.0);
         auto agent = std::make_unique<Agent>(setup, m_texts.makeOperator(setup.callsign), options.sampleRate);
+        applyFading(agent->station);
         // The first station is on the air at once, the others come up over the first half minute.
         agent->until = i == 0 ? 0.3 : uniform(2.0, 30.0);
         m_agents.push_back(std::move(agent));
         moveToFreeFrequency(*m_agents.back(), m_agents.size() - 1);
     }
+    if (options.qrm) {
+        StationSetup setup;
+        setup.callsign = uniqueCallsign();
+        setup.amplitude = amplitudeForSnr(options.qrm->snrDb);
+        setup.driftHz = 0.2;
+        setup.frequency = m_operatorFrequency + options.qrm->offsetHz;
+        m_qrm = std::make_unique<Station>(setup, options.sampleRate);
+        applyFading(*m_qrm);
+    }
+    if (options.impulsesPerSecond > 0.0) {
+        m_impulses.emplace(options.impulsesPerSecond, options.impulsePeakDb, options.noiseRms, options.seed ^ kImpulseSeedMix,
+                           options.sampleRate);
+    }
 }
 
 Band::~Band() = default;
+
+void Band::applyFading(Station& station) {
+    if (m_options.fading) station.setFading(FadingChannel(*m_options.fading, m_options.seed * 1000 + ++m_stationsMade, m_options.sampleRate));
+}
+
+void Band::setOperator(double frequency, bool onAir) {
+    m_operatorFrequency = frequency;
+    m_operatorOnAir = onAir;
+}
+
+void Band::stepQrm() {
+    // Over after over, a second or two apart, each starting at the set distance from where the
+    // operator listens then.
+    if (!m_qrm || m_qrm->busy()) return;
+    const double t = seconds();
+    if (m_qrmNextAt <= 0.0) m_qrmNextAt = t + uniform(1.0, 2.5);
+    if (t < m_qrmNextAt) return;
+    m_qrmNextAt = 0.0;
+    m_qrm->setFrequency(m_operatorFrequency + m_options.qrm->offsetHz);
+    const Operator me = m_texts.makeOperator(m_qrm->callsign());
+    m_qrm->send(m_texts.report(me, uniqueCallsign()) + m_texts.station(me, uniqueCallsign()));
+}
 
 const Station& Band::station(std::size_t i) const { return m_agents.at(i)->station; }
 
 double Band::amplitudeForSnr(double snrDb) const {
     // Noise power in 3 kHz of a real band sampled at fs is rms^2 * 3000 / (fs / 2); a carrier of
-    // peak amplitude A has power A^2 / 2.
+    // peak amplitude A has power A^2 / 2, the text it carries kTextPowerRatio of that.
     const double noiseIn3k = m_options.noiseRms * m_options.noiseRms * 3000.0 / (m_options.sampleRate / 2.0);
-    return std::sqrt(2.0 * std::pow(10.0, snrDb / 10.0) * noiseIn3k);
+    return std::sqrt(2.0 * std::pow(10.0, snrDb / 10.0) * noiseIn3k / PskModulator::kTextPowerRatio);
 }
 
 std::string Band::uniqueCallsign() {
@@ -117,15 +156,19 @@ std::string Band::workingOperator() const {
 
 void Band::render(float* out, std::size_t n) {
     plan();
-    for (std::size_t i = 0; i < n; ++i) out[i] = m_noise(m_rng);
+    std::fill(out, out + n, 0.0f);
+    m_noise.addTo(out, n, m_options.noiseRms);
     const double t = seconds();
     for (auto& agent : m_agents) agent->station.render(out, n, t);
+    if (m_qrm) m_qrm->render(out, n, t);
+    if (m_impulses) m_impulses->addTo(out, n);
     m_samples += static_cast<std::int64_t>(n);
 }
 
 void Band::plan() {
     for (std::size_t i = 0; i < m_agents.size(); ++i) stepAgent(*m_agents[i], i);
     for (Qso& qso : m_qsos) stepQso(qso);
+    stepQrm();
     std::erase_if(m_qsos, [](const Qso& q) { return q.done; });
     // Stations that came only for the operator leave once they are silent and done.
     std::erase_if(m_agents, [](const std::unique_ptr<Agent>& a) {
@@ -134,11 +177,14 @@ void Band::plan() {
 }
 
 void Band::moveToFreeFrequency(Agent& agent, std::size_t index) {
+    // Listening first: near another station, or near an over under way (the operator's, the strong
+    // station's), is no place to call.
     auto crowded = [&](double f) {
         for (std::size_t j = 0; j < m_agents.size(); ++j) {
             if (j != index && std::abs(m_agents[j]->station.frequency() - f) < kSpacing) return true;
         }
-        return false;
+        if (m_operatorOnAir && std::abs(m_operatorFrequency - f) < kSpacing) return true;
+        return m_qrm && m_qrm->busy() && std::abs(m_qrm->frequency() - f) < kSpacing;
     };
     if (!crowded(agent.station.frequency())) return;
     for (int attempt = 0; attempt < 50; ++attempt) {
@@ -202,7 +248,9 @@ void Band::stepAgent(Agent& agent, std::size_t index) {
         return;
     case Agent::State::WorkingOperator:
         if (!agent.reply.empty()) {
-            if (t >= agent.replyAt && !agent.station.busy()) {
+            // The operator must be back on receive to hear it (the Morse identification may follow
+            // the over).
+            if (t >= agent.replyAt && !agent.station.busy() && !m_operatorOnAir) {
                 agent.station.send(agent.reply);
                 agent.reply.clear();
                 agent.until = t + kOperatorTimeoutS;
@@ -282,8 +330,9 @@ void Band::operatorOver(const OperatorOver& over) {
         setup.amplitude = amplitudeForSnr(uniform(6.0, 14.0));
         setup.driftHz = uniform(0.1, 0.5);
         setup.driftPeriodS = uniform(100.0, 300.0);
-        setup.frequency = over.frequency + uniform(-2.0, 2.0);
+        setup.frequency = over.frequency + uniform(-1.0, 1.0);  // on the operator's frequency, as tuned by ear
         auto agent = std::make_unique<Agent>(setup, m_texts.makeOperator(setup.callsign), m_options.sampleRate);
+        applyFading(agent->station);
         agent->temporary = true;
         agent->state = Agent::State::WorkingOperator;
         agent->reply = m_texts.answer(agent->op, myCall);

@@ -1,25 +1,44 @@
 #pragma once
 // The simulated audio band: white Gaussian noise and a number of stations that call CQ and work
-// each other, 8000 samples/s. When the operator hands over after a CQ call one more station answers
-// near the operator's frequency; a station the operator addresses answers with a short exchange.
+// each other, 8000 samples/s. Stations listen before they call: none starts a CQ near an over under
+// way, the operator's included. When the operator hands over after a CQ call one more station
+// answers on the operator's frequency once the operator is back on receive; a station the operator
+// addresses answers with a short exchange. On request the band fades (a two-path HF channel per
+// station), a strong station sits close to where the operator listens, and static crashes come in.
+//
+// Every SNR here is the mean power of a station's transmission over the noise power in 3 kHz.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "sim/board/QsoTexts.h"
 #include "sim/board/Station.h"
+#include "sim/modem/Awgn.h"
+#include "sim/modem/FadingChannel.h"
+#include "sim/modem/ImpulseNoise.h"
 
 namespace varda::sim {
+
+// A strong station close by: it follows the operator's listening frequency at `offsetHz` from it.
+struct QrmOptions {
+    double offsetHz = 100.0;
+    double snrDb = 20.0;
+};
 
 struct BandOptions {
     int stations = 4;
     std::uint64_t seed = 1;
     double noiseRms = 0.03;   // of the white noise over the whole 0..4 kHz
     double sampleRate = 8000.0;
+    std::optional<FadingProfile> fading;   // none: a steady band
+    std::optional<QrmOptions> qrm;
+    double impulsesPerSecond = 0.0;        // static crashes, on average
+    double impulsePeakDb = 30.0;           // their peak over the noise level
 };
 
 // One finished transmission of the operator, as the board received it from the terminal.
@@ -41,14 +60,20 @@ public:
 
     // The operator's transmission ended; the stations hear it.
     void operatorOver(const OperatorOver& over);
+    // Where the operator listens and whether the operator is on the air (transmitting, or still
+    // sending the Morse identification), as of the next block.
+    void setOperator(double frequency, bool onAir);
 
     std::size_t stationCount() const { return m_agents.size(); }
     const Station& station(std::size_t i) const;
     // The callsign of the station working the operator now, or empty.
     std::string workingOperator() const;
 
-    // Peak amplitude of a carrier with the given SNR (dB) in 3 kHz over this band's noise.
+    // Peak amplitude of a station whose transmission has the given SNR (dB) in 3 kHz over this band's
+    // noise (keyboard text has kTextPowerRatio of its carrier's power).
     double amplitudeForSnr(double snrDb) const;
+    // The strong station close by, when there is one.
+    const Station* qrm() const { return m_qrm.get(); }
 
     std::function<void(const std::string&)> log;
 
@@ -61,17 +86,26 @@ private:
     void stepQso(Qso& qso);
     void callCq(Agent& agent, std::size_t index);
     void moveToFreeFrequency(Agent& agent, std::size_t index);
+    void stepQrm();
+    void applyFading(Station& station);
     void answerOperator(Agent& agent, const OperatorOver& over, const std::vector<std::string>& words);
     Agent* findAgent(const std::string& callsign);
-    double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(m_rng); }
+    // lo..hi, computed here like the noise, so a seed gives the same band with every standard library.
+    double uniform(double lo, double hi) { return lo + (hi - lo) * static_cast<double>(m_rng() >> 11) * 0x1.0p-53; }
     std::string uniqueCallsign();
 
     BandOptions m_options;
     std::mt19937_64 m_rng;
-    std::normal_distribution<float> m_noise;
+    Awgn m_noise;
     QsoTexts m_texts;
     std::vector<std::unique_ptr<Agent>> m_agents;
     std::vector<Qso> m_qsos;
+    std::unique_ptr<Station> m_qrm;
+    double m_qrmNextAt = 0.0;
+    std::optional<ImpulseNoise> m_impulses;
+    std::uint64_t m_stationsMade = 0;  // seeds each station's fading apart
+    double m_operatorFrequency = 1000.0;
+    bool m_operatorOnAir = false;
     std::int64_t m_samples = 0;
 };
 

@@ -75,6 +75,7 @@ void Board::runBlock() {
     m_now += kBlockMicros;
     m_parser.tick(m_now);
 
+    m_band.setOperator(m_modem.frequency, m_transmitter.onAir());
     m_band.render(m_audio.data(), m_audio.size());
     m_transmitter.addTo(m_audio.data(), m_audio.size());
     m_receiver.setMuted(m_transmitter.onAir());

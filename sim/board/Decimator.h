@@ -5,10 +5,12 @@
 // limited far below the input rate, so the straight-line interpolation costs nothing visible.
 //   cut-off (-6 dB)    half the output rate
 //   length             `spanOutputs` output periods; the transition is about 40000 / length Hz wide
-//   stop band          about 80 dB (Kaiser beta 8)
+//   stop band          80 dB
 #include <complex>
 #include <cstddef>
 #include <vector>
+
+#include "sim/modem/FirFilter.h"
 
 namespace varda::sim {
 
@@ -20,14 +22,11 @@ public:
     void process(const std::complex<float>* in, std::size_t n, std::vector<std::complex<float>>& out);
 
 private:
-    std::complex<float> filterAt(const std::complex<float>* window) const;
-
-    std::vector<float> m_taps;
-    std::vector<std::complex<float>> m_history;  // two copies of a ring one longer than the filter
-    std::size_t m_write = 0;
+    FirFilter m_filter;
     double m_step;              // input samples per output sample
     double m_nextOutput = 0.0;  // input index of the next output instant
     double m_inputCount = 0.0;  // input samples taken so far
+    std::complex<float> m_before{};  // the output at the latest sample, kept when the next instant needs it
 };
 
 }  // namespace varda::sim

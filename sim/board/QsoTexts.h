@@ -2,6 +2,7 @@
 // The texts the simulated stations send: CQ calls, answers, the usual exchange of report, name,
 // location and station, and the farewell. Callsigns are made up with a "Q" prefix, a form no
 // licensing authority issues, so nothing on the simulated band is a real station.
+#include <cstdint>
 #include <random>
 #include <string>
 
@@ -28,7 +29,11 @@ public:
     std::string station(const Operator& me, const std::string& them);  // rig, antenna, weather
     std::string farewell(const Operator& me, const std::string& them, bool last);
 
-    int between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
+    // lo..hi inclusive, computed here rather than by a library distribution, so a seed gives the same
+    // band with every standard library.
+    int between(int lo, int hi) {
+        return lo + static_cast<int>(m_rng() % static_cast<std::uint64_t>(hi - lo + 1));
+    }
 
 private:
     template <std::size_t N>

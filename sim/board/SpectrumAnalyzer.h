@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "sim/modem/Mixer.h"
+
 namespace varda::sim {
 
 enum class SpectrumView : std::uint8_t { Off, Wide, Narrow };
@@ -45,14 +47,13 @@ public:
     std::array<std::uint8_t, kBins> frame();
 
 private:
-    struct Resampler;
+    struct ViewChain;
     void rebuild(double outRate, double span);
 
     double m_sampleRate;
     SpectrumView m_view = SpectrumView::Off;
-    std::complex<double> m_phasor{1.0, 0.0};
-    std::complex<double> m_step{1.0, 0.0};
-    std::unique_ptr<Resampler> m_resampler;
+    Mixer m_mixer;
+    std::unique_ptr<ViewChain> m_chain;
     std::vector<std::complex<float>> m_mixed;
     std::vector<std::complex<float>> m_decimated;
     std::array<std::complex<float>, kBins> m_ring{};

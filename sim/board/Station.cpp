@@ -36,7 +36,14 @@ void Station::render(float* out, std::size_t n, double seconds) {
     const double wander =
         m_setup.driftHz * std::sin(2.0 * std::numbers::pi * seconds / m_setup.driftPeriodS + m_setup.driftPhase);
     m_modulator.setFrequency(m_setup.frequency + wander);
-    m_modulator.addTo(out, n);
+    if (m_fading) {
+        m_faded.assign(n, 0.0f);
+        m_modulator.addTo(m_faded.data(), n);
+        m_fading->process(m_faded.data(), n);
+        for (std::size_t i = 0; i < n; ++i) out[i] += m_faded[i];
+    } else {
+        m_modulator.addTo(out, n);
+    }
     // The text ran out inside this block: the over ends with the postamble.
     if (m_textDone && m_pos >= m_text.size() && m_modulator.keyed()) m_modulator.key(false);
 }

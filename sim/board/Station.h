@@ -3,8 +3,11 @@
 // slowly drifting carrier. It sends one over at a time: keys up, sends the text, keys down.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "sim/modem/FadingChannel.h"
 #include "sim/modem/PskModulator.h"
 
 namespace varda::sim {
@@ -35,6 +38,8 @@ public:
     // Moves the carrier (the drift stays on top of it).
     void setFrequency(double hz) { m_setup.frequency = hz; }
     void setAmplitude(double amplitude);
+    // From now on the signal reaches the band through this fading channel.
+    void setFading(FadingChannel channel) { m_fading.emplace(std::move(channel)); }
 
     // Queues an over; it starts at once if the station is silent.
     void send(const std::string& text);
@@ -52,6 +57,8 @@ private:
     std::string m_text;
     std::size_t m_pos = 0;
     bool m_textDone = false;
+    std::optional<FadingChannel> m_fading;
+    std::vector<float> m_faded;  // this station's block, on its way through the channel
 };
 
 }  // namespace varda::sim

@@ -8,16 +8,18 @@ namespace varda::sim {
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-// The wide discriminator's low-pass: flat to about 1.6 baud, so a signal (one baud each side of its
-// carrier) up to half a baud off tune passes evenly; stops from about 2.6 baud, so neighbours
+// The wide discriminator's low-pass: flat to about 1.7 baud, so a signal (one baud each side of its
+// carrier) up to half a baud off tune passes evenly; stops from about 2.5 baud, so neighbours
 // further off do not pull.
 constexpr double kWideCutoffBaud = 2.1;
 constexpr double kWideSpanSymbols = 6.0;
+constexpr double kWideStopBandDb = 74.0;
 // FAST LOCK acts on a signal behind the wide low-pass when its phase steps line up this well (noise
 // stays below it by more than three standard deviations).
 constexpr double kWideQualityAlpha = 1.0 / 16.0;
 constexpr double kWidePresent = 0.6;
 constexpr int kAcquireSymbols = 48;
+constexpr double kWeakQpskWideFrom = 0.3;  // of the symbol rate
 constexpr double kAcquireSpeed = 3.0;
 
 }  // namespace
@@ -39,21 +41,7 @@ void AfcLoop::configure(double baud, double sampleRate, int order, bool fastLock
 
     const double samplesPerSymbol = sampleRate / baud;
     const auto length = static_cast<std::size_t>(std::lround(kWideSpanSymbols * samplesPerSymbol)) | 1u;
-    const double cutoff = kWideCutoffBaud * baud / sampleRate;  // cycles per sample
-    m_taps.assign(length, 0.0f);
-    double sum = 0.0;
-    const double middle = static_cast<double>(length - 1) / 2.0;
-    for (std::size_t i = 0; i < length; ++i) {
-        const double t = static_cast<double>(i) - middle;
-        const double sinc = t == 0.0 ? 2.0 * cutoff : std::sin(kTwoPi * cutoff * t) / (std::numbers::pi * t);
-        const double x = kTwoPi * static_cast<double>(i) / static_cast<double>(length - 1);
-        const double window = 0.42 - 0.5 * std::cos(x) + 0.08 * std::cos(2.0 * x);
-        m_taps[i] = static_cast<float>(sinc * window);
-        sum += sinc * window;
-    }
-    for (auto& t : m_taps) t = static_cast<float>(t / sum);
-    m_history.assign(2 * length, {});
-    m_write = 0;
+    m_wideFilter.setTaps(FirFilter::lowPass(length, kWideCutoffBaud * baud / sampleRate, kWideStopBandDb));
     reset();
 }
 
@@ -63,6 +51,7 @@ void AfcLoop::reset() {
     m_wide = {};
     m_fine = {};
     m_residualHz = 0.0;
+    m_wideHz = 0.0;
     m_acquiring = kAcquireSymbols;
     m_wideLast = {};
     m_wideAtSymbol = {};
@@ -70,23 +59,13 @@ void AfcLoop::reset() {
 }
 
 void AfcLoop::pushSample(std::complex<float> x) {
-    const std::size_t length = m_taps.size();
-    m_history[m_write] = x;
-    m_history[m_write + length] = x;
-    if (++m_write == length) m_write = 0;
-    const std::complex<float>* window = &m_history[m_write];
-    float re = 0.0f, im = 0.0f;
-    for (std::size_t i = 0; i < length; ++i) {
-        re += m_taps[i] * window[i].real();
-        im += m_taps[i] * window[i].imag();
-    }
-    const std::complex<float> y(re, im);
+    const std::complex<float> y = m_wideFilter.filter(x);
     m_wideSymbol += std::complex<double>(y * std::conj(m_previous));
     m_previous = y;
     m_wideLast = y;
 }
 
-double AfcLoop::pushSymbol(std::complex<float> step, bool signalPresent) {
+double AfcLoop::pushSymbol(std::complex<float> step, bool signalPresent, bool strong) {
     m_wide += m_wideAlpha * (m_wideSymbol - m_wide);
     m_wideSymbol = {};
     const double magnitude = std::abs(step);
@@ -101,10 +80,13 @@ double AfcLoop::pushSymbol(std::complex<float> step, bool signalPresent) {
     }
     if (std::norm(m_wide) == 0.0) return 0.0;
     const double wideHz = std::arg(m_wide) * m_sampleRate / kTwoPi;
+    m_wideHz = wideHz;
     const double fineHz = std::arg(m_fine) / m_order * m_baud / kTwoPi;
     // The fine reading folds over at baud / (2 * order); trust it only inside that, with room for the
-    // wide reading coming out low in noise.
-    const bool wide = std::abs(wideHz) > m_baud / (2.5 * m_order);
+    // wide reading coming out low in noise. A weak QPSK signal scatters the wide reading: there it
+    // only acts beyond the quarter of the symbol rate that the receiver's quarter-turn check covers.
+    const double wideFrom = m_order == 4 && !strong && !m_fastLock ? kWeakQpskWideFrom * m_baud : m_baud / (2.5 * m_order);
+    const bool wide = std::abs(wideHz) > wideFrom;
     m_residualHz = wide ? wideHz : fineHz;
     if (m_fastLock && std::abs(m_wideQuality) > kWidePresent) signalPresent = true;
     if (!signalPresent) return 0.0;

@@ -13,6 +13,8 @@
 #include <complex>
 #include <vector>
 
+#include "sim/modem/FirFilter.h"
+
 namespace varda::sim {
 
 class AfcLoop {
@@ -24,11 +26,15 @@ public:
     // Every baseband sample (before the matched filter).
     void pushSample(std::complex<float> x);
     // Once per symbol, with the phase step; returns the change of the tuned frequency in Hz.
-    double pushSymbol(std::complex<float> step, bool signalPresent);
+    // `strong`: carrier detect sees the signal by its phase steps, not only by weaker evidence.
+    double pushSymbol(std::complex<float> step, bool signalPresent, bool strong = true);
 
     // The offset still left, in Hz, as the discriminators read it now (measured whether or not the
     // loop may act on it).
     double residualHz() const { return m_residualHz; }
+    // The wide discriminator's reading alone (low in noise, but of the right sign far beyond where
+    // the fine one folds).
+    double wideHz() const { return m_wideHz; }
 
     // How far from the set frequency it may pull, in Hz.
     double range() const { return m_range; }
@@ -42,15 +48,14 @@ private:
     double m_fineAlpha = 0.125;
     double m_fineGain = 0.03;
     double m_range = 31.25;
-    std::vector<float> m_taps;
-    std::vector<std::complex<float>> m_history;  // twice the taps, so each window is contiguous
-    std::size_t m_write = 0;
+    FirFilter m_wideFilter;
     std::complex<float> m_previous{};
     std::complex<double> m_wideSymbol{};  // sum over the current symbol
     std::complex<double> m_wide{};
     std::complex<double> m_fine{};
     bool m_fastLock = false;
     double m_residualHz = 0.0;
+    double m_wideHz = 0.0;
     int m_acquiring = 0;  // symbols of signal still to pull in at the quicker rate
     std::complex<float> m_wideLast{};          // low-passed sample at the last symbol
     std::complex<float> m_wideAtSymbol{};

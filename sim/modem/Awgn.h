@@ -43,6 +43,9 @@ public:
         return r * std::cos(2.0 * std::numbers::pi * u2);
     }
 
+    // One sample uniform in [0, 1).
+    double uniform() { return static_cast<double>(m_rng() >> 11) * 0x1.0p-53; }
+
     // Adds noise of standard deviation sigma to each sample.
     void addTo(float* out, std::size_t n, double sigma) {
         for (std::size_t i = 0; i < n; ++i) out[i] += static_cast<float>(sigma * next());

@@ -4,6 +4,9 @@
 #include <complex>
 #include <vector>
 
+#include "sim/modem/FirFilter.h"
+#include "sim/modem/Mixer.h"
+
 namespace varda::sim {
 
 class BasebandDecimator {
@@ -21,13 +24,11 @@ private:
     double m_sampleRate = 8000.0;
     double m_frequency = 0.0;
     int m_factor = 1;
-    std::complex<double> m_oscillator{1.0, 0.0};
-    std::complex<double> m_oscillatorStep{1.0, 0.0};
-    int m_sinceNormalised = 0;
+    Mixer m_mixer;
     std::vector<float> m_taps;
-    std::vector<std::complex<float>> m_history;  // twice the taps, so each window is contiguous
-    std::size_t m_write = 0;
-    int m_countdown = 0;
+    FirFilter m_filter;
+    std::vector<std::complex<float>> m_block;  // the audio of the next output, mixed as one block
+    std::size_t m_fill = 0;
 };
 
 }  // namespace varda::sim

@@ -42,6 +42,7 @@ std::optional<int> ViterbiDecoder::push(const std::array<float, 4>& stepScores) 
     }
     // Keep the metrics small; only their differences matter.
     const float best = *std::max_element(metric.begin(), metric.end());
+    m_lastGain = best;
     for (auto& m : metric) m -= best;
     m_metric = metric;
     m_path = path;

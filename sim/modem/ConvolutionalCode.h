@@ -29,11 +29,15 @@ public:
     std::optional<int> push(const std::array<float, 4>& stepScores);
     void reset();
     int depth() const { return m_depth; }
+    // How much the best path's metric grew with the latest symbol: large while the steps fit the
+    // code, small when they carry a turn the code cannot follow.
+    float lastGain() const { return m_lastGain; }
 
 private:
     static constexpr int kStates = 16;
     int m_depth;
     int m_seen = 0;
+    float m_lastGain = 0.0f;
     std::array<float, kStates> m_metric{};
     std::array<std::uint64_t, kStates> m_path{};
 };

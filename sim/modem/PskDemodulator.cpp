@@ -9,7 +9,13 @@ namespace {
 
 constexpr double kSamplesPerSymbol = 16.0;
 constexpr std::size_t kUploadedSpanSymbols = 4;
-constexpr double kSnrAlpha = 1.0 / 64.0;
+// A line in the acquisition spectrum lets the AFC act this long (a little beyond the next look).
+constexpr int kLineHoldSymbols = 48;
+constexpr double kWeakLoopShare = 0.25;
+// The estimate moves the loop when they differ by more than this part of baud / order: well outside
+// its scatter at low SNR, well inside the half at which the fine discriminator would fold.
+constexpr double kJumpShare = 0.2;
+constexpr double kSettledShare = 1.0 / 32.0;  // of the symbol rate: 1 Hz at 31.25 baud
 
 }  // namespace
 
@@ -17,6 +23,16 @@ PskDemodulator::PskDemodulator(DemodulatorConfig config)
     : m_config(config), m_setFrequency(config.frequency), m_frequency(config.frequency) {
     if (m_config.baud <= 0.0) m_config.baud = 31.25;
     configureChain();
+}
+
+std::vector<float> PskDemodulator::matchedFilter(double samplesPerSymbol) {
+    // Matched to the sent pulse: the fade-in and fade-out of one symbol, two symbols long.
+    const auto length = static_cast<std::size_t>(std::floor(2.0 * samplesPerSymbol)) + 1;
+    std::vector<float> taps(length);
+    for (std::size_t m = 0; m < length; ++m) {
+        taps[m] = static_cast<float>((0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(m) / samplesPerSymbol)) / samplesPerSymbol);
+    }
+    return taps;
 }
 
 std::size_t PskDemodulator::expectedTapCount(double /*baud*/) {
@@ -35,23 +51,19 @@ void PskDemodulator::configureChain() {
     if (!m_uploadedTaps.empty() && m_uploadedTaps.size() == expectedTapCount(m_config.baud)) {
         m_filterTaps = m_uploadedTaps;
     } else {
-        // Matched to the sent pulse: the fade-in and fade-out of one symbol, two symbols long.
-        const auto length = static_cast<std::size_t>(std::floor(2.0 * m_samplesPerSymbol)) + 1;
-        m_filterTaps.assign(length, 0.0f);
-        for (std::size_t m = 0; m < length; ++m) {
-            m_filterTaps[m] = static_cast<float>(
-                (0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(m) / m_samplesPerSymbol)) / m_samplesPerSymbol);
-        }
+        m_filterTaps = matchedFilter(m_samplesPerSymbol);
     }
-    m_filterHistory.assign(2 * m_filterTaps.size(), {});
-    m_filterWrite = 0;
+    m_filter.setTaps(m_filterTaps);
     m_equalizer.design(m_filterTaps, m_samplesPerSymbol);
 
     m_timing.configure(m_samplesPerSymbol, timingTimeConstant());
     m_timing.reset();
     m_detector.configure(order());
     m_detector.reset();
+    m_snr.configure(order());
     m_afc.configure(m_config.baud, filteredRate, order(), m_config.fastLock);
+    m_acquisition.configure(m_config.baud, static_cast<int>(std::lround(m_samplesPerSymbol)), order(), matchedFilter(m_samplesPerSymbol));
+    m_lineSeen = 0;
     m_viterbi.reset();
     m_varicode.reset();
     m_previousSymbol = {};
@@ -70,11 +82,14 @@ void PskDemodulator::setFrequency(double hz) {
     m_frequency = hz;
     m_decimator.setFrequency(hz);
     m_afc.reset();
+    m_acquisition.reset();
+    m_quarterTurns.reset();
+    m_referencePhase = 0.0;
+    m_lineSeen = 0;
     m_timing.reset();
     m_detector.reset();
     m_timing.configure(m_samplesPerSymbol, timingTimeConstant());
-    m_power = 0.0;
-    m_power2 = 0.0;
+    m_snr.reset();
 }
 
 void PskDemodulator::setAfc(bool on) {
@@ -93,9 +108,13 @@ void PskDemodulator::setFastLock(bool on) {
 void PskDemodulator::setMode(PskMode mode) {
     if (mode == m_config.mode) return;
     m_config.mode = mode;
+    m_snr.configure(order());
+    m_snr.reset();
     m_detector.configure(order());
     m_detector.reset();
     m_afc.configure(m_config.baud, m_config.sampleRate / m_decimator.factor(), order(), m_config.fastLock);
+    m_acquisition.configure(m_config.baud, static_cast<int>(std::lround(m_samplesPerSymbol)), order(), matchedFilter(m_samplesPerSymbol));
+    m_lineSeen = 0;
     m_viterbi.reset();
     m_varicode.reset();
 }
@@ -129,20 +148,50 @@ void PskDemodulator::process(const float* in, std::size_t n) {
 }
 
 void PskDemodulator::onBaseband(std::complex<float> x) {
-    const std::size_t length = m_filterTaps.size();
     m_afc.pushSample(x);
-    m_filterHistory[m_filterWrite] = x;
-    m_filterHistory[m_filterWrite + length] = x;
-    if (++m_filterWrite == length) m_filterWrite = 0;
-    const std::complex<float>* window = &m_filterHistory[m_filterWrite];
-    float re = 0.0f, im = 0.0f;
-    for (std::size_t i = 0; i < length; ++i) {
-        re += m_filterTaps[i] * window[i].real();
-        im += m_filterTaps[i] * window[i].imag();
-    }
-    const std::complex<float> y(re, im);
+    if (m_config.afc) acquire(x);
+    const std::complex<float> y = m_filter.filter(x);
     std::complex<float> symbol;
     if (m_timing.push(y, symbol)) onSymbol(symbol);
+}
+
+void PskDemodulator::acquire(std::complex<float> baseband) {
+    // The estimator measures from the set frequency, wherever the AFC has moved the mixer since.
+    const double offset = m_frequency - m_setFrequency;
+    m_referencePhase = std::remainder(m_referencePhase + 2.0 * std::numbers::pi * offset / (m_samplesPerSymbol * m_config.baud),
+                                      2.0 * std::numbers::pi);
+    const auto turn = std::polar(1.0f, static_cast<float>(m_referencePhase));
+    // FAST LOCK pulls in from further than the estimate reaches, on its own.
+    if (!m_acquisition.push(baseband * turn) || m_config.fastLock) return;
+    const std::optional<double> estimate = m_acquisition.estimate();
+    if (!estimate) return;
+    m_lineSeen = kLineHoldSymbols;
+    // The estimate may be a whole multiple of baud / order off: the symbols' rhythm makes lines there
+    // too, and they often stand higher than the signal's own. That is exactly where the fine
+    // discriminator cannot tell either. The multiple is the one nearest the wide discriminator's
+    // reading (low in noise, but never a multiple off); the quarter-turn check (QPSK) mends a wrong
+    // choice later.
+    const double period = m_config.baud / order();
+    const double d = *estimate - offset;
+    const double move = d - period * std::round((d - m_afc.wideHz()) / period);
+    if (std::abs(move) > period * kJumpShare) {
+        m_frequency = std::clamp(m_frequency + move, m_setFrequency - m_afc.range(), m_setFrequency + m_afc.range());
+        m_decimator.setFrequency(m_frequency);
+        m_afc.reset();
+        m_quarterTurns.reset();
+    }
+}
+
+void PskDemodulator::checkQuarterTurns() {
+    // Only once the fine discriminator is content (it reads a quarter off as on tune): while it
+    // still pulls, the steps turn by any amount and may fit the turned decoder better for a while.
+    if (!m_quarterTurns.quarterOff() || std::abs(m_afc.residualHz()) > m_config.baud * kSettledShare) return;
+    // A quarter of the symbol rate off: the wide discriminator's reading says which way.
+    const double hz = std::copysign(m_config.baud / 4.0, m_afc.wideHz());
+    m_frequency = std::clamp(m_frequency + hz, m_setFrequency - m_afc.range(), m_setFrequency + m_afc.range());
+    m_decimator.setFrequency(m_frequency);
+    m_afc.reset();
+    m_quarterTurns.reset();
 }
 
 void PskDemodulator::onSymbol(std::complex<float> symbol) {
@@ -152,22 +201,22 @@ void PskDemodulator::onSymbol(std::complex<float> symbol) {
     m_previousSymbol = current;
 
     const bool wasPresent = m_detector.present();
-    m_detector.push(step, current);
+    m_detector.push(step, current, m_config.mode == PskMode::Qpsk && m_quarterTurns.onTune());
+    // After a transmission's end the decoder's measure must start afresh, or its memory of the
+    // signal would open the detector again on the noise that follows.
+    if (m_detector.droppedOut()) m_quarterTurns.reset();
     m_presentHistory = (m_presentHistory << 1) | (m_detector.present() ? 1u : 0u);
-    if (m_detector.present()) {
-        // Measured on the signal only; the estimate keeps the last signal's figure through gaps.
-        const double power = std::norm(std::complex<double>(current));
-        if (m_power == 0.0) {
-            m_power = power;  // the first signal since tuning: start the means from it
-            m_power2 = power * power;
-        }
-        m_power += kSnrAlpha * (power - m_power);
-        m_power2 += kSnrAlpha * (power * power - m_power2);
-    }
+    m_snr.push(current, step, m_detector.present());
     if (wasPresent != m_detector.present()) m_timing.configure(m_samplesPerSymbol, timingTimeConstant());
 
     // The discriminators run with AFC off too: the equaliser uses their reading.
-    const double change = m_afc.pushSymbol(step, m_detector.present());
+    // A line in the acquisition's spectrum lets the loop act before carrier detect opens.
+    const bool lined = m_lineSeen > 0;
+    if (m_lineSeen > 0) --m_lineSeen;
+    // A weak signal (seen only by the acquisition or the decoder) makes the loop's readings scatter:
+    // it moves at a quarter of its pace then (FAST LOCK keeps its pace: it was asked for).
+    const bool strong = m_detector.strong();
+    const double change = m_afc.pushSymbol(step, m_detector.present() || lined, strong) * (strong || m_config.fastLock ? 1.0 : kWeakLoopShare);
     if (m_config.afc) {
         if (change != 0.0) {
             m_frequency = std::clamp(m_frequency + change, m_setFrequency - m_afc.range(), m_setFrequency + m_afc.range());
@@ -188,6 +237,8 @@ void PskDemodulator::decideBit(std::complex<float> step) {
         const auto scale = static_cast<float>(1.0 / std::max(m_stepScale, 1e-12));
         // How well the step matches no turn, a quarter on, a half, a quarter back.
         bit = m_viterbi.push({s.real() * scale, s.imag() * scale, -s.real() * scale, -s.imag() * scale});
+        m_quarterTurns.push(s * scale, m_viterbi.lastGain());
+        if (m_config.afc) checkQuarterTurns();
     }
     // Bits go on to the varicode decoder whatever the detector says (the squelch acts on whole
     // characters): a detector dropping out for a moment must not cut a character in two.
@@ -214,15 +265,7 @@ void PskDemodulator::deliver(std::uint8_t c) {
     if (onChar) onChar(c);
 }
 
-double PskDemodulator::snrEstimate() const {
-    // Constant-envelope symbols in Gaussian noise: signal power from the second and fourth moments.
-    const double signal = std::sqrt(std::max(0.0, 2.0 * m_power * m_power - m_power2));
-    const double noise = m_power - signal;
-    if (signal <= 0.0) return -30.0;
-    if (noise <= 0.0) return 60.0;
-    const double symbolSnr = signal / noise / m_equalizer.efficiency();
-    return std::clamp(10.0 * std::log10(symbolSnr * m_config.baud / 3000.0), -30.0, 60.0);
-}
+double PskDemodulator::snrEstimate() const { return m_snr.estimate(m_config.baud, m_equalizer.efficiency()); }
 
 std::uint8_t PskDemodulator::phaseByte(double radians) {
     const double b = 128.0 + (radians + 3.14) * 120.0 / 6.28;

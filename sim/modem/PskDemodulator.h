@@ -13,8 +13,12 @@
 #include "sim/modem/AfcLoop.h"
 #include "sim/modem/BasebandDecimator.h"
 #include "sim/modem/ConvolutionalCode.h"
+#include "sim/modem/FirFilter.h"
+#include "sim/modem/OffsetEstimator.h"
 #include "sim/modem/PskModulator.h"
+#include "sim/modem/QuarterTurnCheck.h"
 #include "sim/modem/SignalDetector.h"
+#include "sim/modem/SnrMeter.h"
 #include "sim/modem/SymbolEqualizer.h"
 #include "sim/modem/SymbolTiming.h"
 #include "sim/modem/Varicode.h"
@@ -54,6 +58,8 @@ public:
     // stays. An empty vector goes back to the built-in matched filter.
     bool setMatchedFilter(std::vector<float> taps);
     static std::size_t expectedTapCount(double baud);
+    // The built-in receive filter at that many samples per symbol, matched to the sent pulse.
+    static std::vector<float> matchedFilter(double samplesPerSymbol);
 
     bool dcd() const { return m_detector.present(); }
     double snrEstimate() const;  // dB in 3 kHz, from the spread of the symbols
@@ -68,6 +74,8 @@ private:
     void configureChain();
     void onBaseband(std::complex<float> x);
     void onSymbol(std::complex<float> symbol);
+    void acquire(std::complex<float> baseband);
+    void checkQuarterTurns();
     void decideBit(std::complex<float> step);
     void deliver(std::uint8_t c);
     double timingTimeConstant() const;
@@ -80,18 +88,20 @@ private:
     BasebandDecimator m_decimator;
     std::vector<float> m_uploadedTaps;
     std::vector<float> m_filterTaps;
-    std::vector<std::complex<float>> m_filterHistory;  // twice the taps, so each window is contiguous
-    std::size_t m_filterWrite = 0;
+    FirFilter m_filter;
     SymbolTiming m_timing;
     SymbolEqualizer m_equalizer;
     AfcLoop m_afc;
+    OffsetEstimator m_acquisition;
+    QuarterTurnCheck m_quarterTurns;
+    double m_referencePhase = 0.0;  // turns the filtered samples back to the set frequency
+    int m_lineSeen = 0;             // symbols left in which the last line the estimator saw counts
     SignalDetector m_detector;
     ViterbiDecoder m_viterbi;
     VaricodeDecoder m_varicode;
     std::complex<float> m_previousSymbol{};
     double m_stepScale = 1.0;  // running mean size of the phase step, to keep Viterbi scores in range
-    double m_power = 0.0;      // running means of |symbol|^2 and |symbol|^4 for the SNR estimate
-    double m_power2 = 0.0;
+    SnrMeter m_snr;
     std::uint8_t m_lastDecoded = 0;
     std::uint64_t m_presentHistory = 0;  // detector state per symbol, newest in bit 0
 };

@@ -47,6 +47,10 @@ public:
     std::function<std::optional<std::uint8_t>()> nextChar;  // nullopt: nothing to send, idle
     std::function<void(std::uint8_t)> onCharSent;           // after the character's last bit left
 
+    // Mean power of keyboard text (its reversals pass through zero) against the steady carrier's
+    // A^2 / 2: 0.78 for BPSK, 0.77 for QPSK at every rate.
+    static constexpr double kTextPowerRatio = 0.775;
+
     // Symbols of preamble (reversals) and postamble (steady carrier): 32 at 31.25 baud, scaled.
     static int frameSymbols(double baud);
 

@@ -1,5 +1,7 @@
 #include "sim/modem/SymbolEqualizer.h"
 
+#include <liquid/liquid.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -8,32 +10,6 @@ namespace varda::sim {
 namespace {
 
 constexpr int kTaps = 2 * SymbolEqualizer::kSide + 1;
-
-// Solves a x = b for a small dense system (Gaussian elimination with partial pivoting).
-template <std::size_t N>
-std::array<double, N> solve(std::array<std::array<double, N>, N> a, std::array<double, N> b) {
-    for (std::size_t col = 0; col < N; ++col) {
-        std::size_t pivot = col;
-        for (std::size_t r = col + 1; r < N; ++r) {
-            if (std::abs(a[r][col]) > std::abs(a[pivot][col])) pivot = r;
-        }
-        std::swap(a[col], a[pivot]);
-        std::swap(b[col], b[pivot]);
-        if (std::abs(a[col][col]) < 1e-12) continue;
-        for (std::size_t r = col + 1; r < N; ++r) {
-            const double f = a[r][col] / a[col][col];
-            for (std::size_t c = col; c < N; ++c) a[r][c] -= f * a[col][c];
-            b[r] -= f * b[col];
-        }
-    }
-    std::array<double, N> x{};
-    for (std::size_t i = N; i-- > 0;) {
-        double s = b[i];
-        for (std::size_t c = i + 1; c < N; ++c) s -= a[i][c] * x[c];
-        x[i] = std::abs(a[i][i]) < 1e-12 ? 0.0 : s / a[i][i];
-    }
-    return x;
-}
 
 }  // namespace
 
@@ -69,17 +45,19 @@ void SymbolEqualizer::design(const std::vector<float>& receiveTaps, double sampl
     std::array<double, 2 * kSpan + 1> s{};
     for (int k = -kSpan; k <= kSpan; ++k) s[static_cast<std::size_t>(k + kSpan)] = at(peak + k * samplesPerSymbol);
     const auto sAt = [&s](int k) { return std::abs(k) > kSpan ? 0.0 : s[static_cast<std::size_t>(k + kSpan)]; };
-    std::array<std::array<double, kTaps>, kTaps> normal{};
+    std::array<double, kTaps * kTaps> normal{};  // row-major
     std::array<double, kTaps> rhs{};
     for (int n = -kSpan - kSide; n <= kSpan + kSide; ++n) {
         for (int i = -kSide; i <= kSide; ++i) {
             for (int j = -kSide; j <= kSide; ++j) {
-                normal[static_cast<std::size_t>(i + kSide)][static_cast<std::size_t>(j + kSide)] += sAt(n - i) * sAt(n - j);
+                normal[static_cast<std::size_t>((i + kSide) * kTaps + j + kSide)] += sAt(n - i) * sAt(n - j);
             }
             if (n == 0) rhs[static_cast<std::size_t>(i + kSide)] += sAt(-i);
         }
     }
-    const auto c = solve(normal, rhs);
+    // The normal equations are symmetric and positive definite (the pulse is never zero at its peak).
+    std::array<double, kTaps> c{};
+    matrix_linsolve(normal.data(), kTaps, rhs.data(), c.data(), nullptr);
     double gain = 0.0;
     for (int j = -kSide; j <= kSide; ++j) gain += c[static_cast<std::size_t>(j + kSide)] * sAt(-j);
     if (std::abs(gain) < 1e-12) gain = 1.0;

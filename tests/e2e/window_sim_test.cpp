@@ -1,7 +1,8 @@
 // The program's own window, serial adapter and pauses against the simulated board on a
 // pseudo-terminal, driven like an operator: typed text goes out as a PSK31 signal at the tuned
-// frequency and comes back into OUTPUT as it leaves; a click on the spectrum retunes the board; and a
-// click on a station's trace brings its callsign into OUTPUT while the dial's needle moves.
+// frequency and comes back into OUTPUT as it leaves; a click on the spectrum retunes the board; a
+// click on a station's trace brings its callsign into OUTPUT while the dial's needle moves; and a CQ
+// on a clear frequency brings an answer with the operator's callsign.
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -145,7 +146,7 @@ private slots:
     }
 
     void clickOnAStationShowsItsCallsignAndMovesTheNeedle() {
-        auto station = start({QStringLiteral("--seed"), QStringLiteral("5")});
+        auto station = start({QStringLiteral("--seed"), QStringLiteral("1")});
         QVERIFY(station);
         QTRY_VERIFY_WITH_TIMEOUT(station->window->windowShown(), 15000);
         // A newer command replaces one the board has not collected yet: let each go out before the next.
@@ -202,6 +203,50 @@ private slots:
         }
         QVERIFY2(heard, qPrintable(QStringLiteral("tried x =%1; output: %2").arg(tried, station->output())));
         QVERIFY(state.needleAngle != needleBefore);
+    }
+
+    void aCqOnAClearFrequencyIsAnswered() {
+        auto station = start({QStringLiteral("--seed"), QStringLiteral("3")});
+        QVERIFY(station);
+        QTRY_VERIFY_WITH_TIMEOUT(station->window->windowShown(), 15000);
+        auto& state = station->state();
+        QTRY_VERIFY_WITH_TIMEOUT(state.pendingCommand == 0 || state.pendingCommand == 9, 2000);
+
+        // A clear frequency, as an operator finds one: the quietest stretch of the wide view over a
+        // few seconds, well inside 300..3700 Hz.
+        std::vector<long> sum(512, 0);
+        for (int look = 0; look < 20; ++look) {
+            QTest::qWait(150);
+            for (int x = 0; x < 512; ++x) sum[static_cast<std::size_t>(x)] += state.spectrum(x < 256 ? x + 256 : x - 256, state.spectrumOtherBank);
+        }
+        int clear = 0;
+        long quietest = -1;
+        for (int x = 80; x <= 430; ++x) {
+            long around = 0;
+            for (int d = -20; d <= 20; ++d) around += sum[static_cast<std::size_t>(x + d)];
+            if (quietest < 0 || around < quietest) {
+                quietest = around;
+                clear = x;
+            }
+        }
+        QWidget* spektrum = station->window->findChild<QWidget*>(QStringLiteral("Spektrum"));
+        QTest::mousePress(spektrum, Qt::LeftButton, {}, QPoint(clear, 70));
+        QTest::mouseRelease(spektrum, Qt::LeftButton, {}, QPoint(clear, 70));
+        QTRY_VERIFY_WITH_TIMEOUT(state.pendingCommand == 0, 2000);
+
+        QTest::mouseClick(station->window->findChild<QToolButton*>(QStringLiteral("TXSpeedButton")), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(station->window->panelText(4)), QStringLiteral("TX"), 5000);
+        const QString cq = QStringLiteral("cq cq de q0opr q0opr pse k");
+        QTest::keyClicks(station->window->findChild<QPlainTextEdit*>(QStringLiteral("INPUT")), cq);
+        QTRY_VERIFY_WITH_TIMEOUT(station->output().contains(cq), 30000);
+        QTest::mouseClick(station->window->findChild<QToolButton*>(QStringLiteral("RXSpeedButton")), Qt::LeftButton);
+        const qsizetype afterCq = station->output().indexOf(cq) + cq.size();
+
+        // A station answers on the operator's frequency once the operator is back on receive:
+        // "Q0OPR Q0OPR de <its call> ..." comes out of the receiver.
+        static const QRegularExpression answer(QStringLiteral("Q0OPR Q0OPR de Q[0-9][A-Z]{2,3}\\b"));
+        QTRY_VERIFY2_WITH_TIMEOUT(answer.match(station->output().mid(afterCq)).hasMatch(),
+                                  qPrintable(QStringLiteral("clicked x = %1; output: %2").arg(clear).arg(station->output())), 40000);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "ground/CommandCodes.h"
 #include "sim/board/Band.h"
 #include "sim/board/Board.h"
+#include "tests/support/CaseName.h"
 #include "tests/sim/board_support/ScriptedTerminal.h"
 
 namespace varda::sim {
@@ -53,6 +54,57 @@ TEST(Band, SameSeedSameBand) {
         b.render(y.data(), y.size());
     }
     EXPECT_EQ(x, y);
+}
+
+struct ListenCase {
+    std::string name;
+    bool operatorOnAir;
+    bool moves;
+};
+
+std::ostream& operator<<(std::ostream& os, const ListenCase& c) { return os << c.name; }
+
+class ListensBeforeCalling : public ::testing::TestWithParam<ListenCase> {};
+
+// The band's first station calls within half a second, at the frequency it was given unless an over
+// is going on there; several seeds, since each places it elsewhere.
+TEST_P(ListensBeforeCalling, NoCqOnTopOfTheOperator) {
+    const ListenCase& c = GetParam();
+    for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+        BandOptions options;
+        options.stations = 1;
+        options.seed = seed;
+        Band band(options);
+        const double given = band.station(0).frequency();
+        band.setOperator(given + 20.0, c.operatorOnAir);
+        std::vector<float> block(80);
+        for (int i = 0; i < 100; ++i) band.render(block.data(), block.size());
+        ASSERT_TRUE(band.station(0).busy()) << "seed " << seed;
+        const double moved = std::abs(band.station(0).frequency() - given);
+        if (c.moves) {
+            EXPECT_GE(std::abs(band.station(0).frequency() - (given + 20.0)), 150.0) << "seed " << seed;
+        } else {
+            EXPECT_EQ(moved, 0.0) << "seed " << seed;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Operator, ListensBeforeCalling,
+                         ::testing::Values(ListenCase{"OnTheAirThere", true, true}, ListenCase{"Listening", false, false}),
+                         varda::test::CaseName{});
+
+TEST(Band, StrongStationFollowsTheListeningFrequencyAtItsDistance) {
+    BandOptions options;
+    options.stations = 0;
+    options.qrm = QrmOptions{-80.0, 25.0};
+    Band band(options);
+    band.setOperator(1500.0, false);
+    std::vector<float> block(80);
+    for (int i = 0; i < 400; ++i) band.render(block.data(), block.size());
+    ASSERT_NE(band.qrm(), nullptr);
+    EXPECT_TRUE(band.qrm()->busy()) << "sending within seconds";
+    EXPECT_EQ(band.qrm()->frequency(), 1420.0);
+    EXPECT_EQ(band.qrm()->amplitude(), band.amplitudeForSnr(25.0));
 }
 
 TEST(Band, TuningToACallingStationShowsItsCallsign) {

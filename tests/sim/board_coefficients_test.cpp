@@ -24,18 +24,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs tools/make_coefficients.py once into a fresh directory.
-const fs::path& generatedDir() {
-    static const fs::path dir = [] {
+// Runs tools/make_coefficients.py once into a fresh directory, removed again when the tests end.
+struct GeneratedDir {
+    GeneratedDir() {
         const fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path();
-        const fs::path out = fs::temp_directory_path() / ("board_coefficients_" + std::to_string(::getpid()));
-        fs::remove_all(out);
+        path = fs::temp_directory_path() / ("board_coefficients_" + std::to_string(::getpid()));
+        fs::remove_all(path);
         const std::string command =
-            "python3 '" + (root / "tools" / "make_coefficients.py").string() + "' --out '" + out.string() + "' >/dev/null";
+            "python3 '" + (root / "tools" / "make_coefficients.py").string() + "' --out '" + path.string() + "' >/dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        return out;
-    }();
-    return dir;
+    }
+    ~GeneratedDir() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    GeneratedDir(const GeneratedDir&) = delete;
+    GeneratedDir& operator=(const GeneratedDir&) = delete;
+    fs::path path;
+};
+
+const fs::path& generatedDir() {
+    static const GeneratedDir dir;
+    return dir.path;
 }
 
 CoefficientFile readGenerated(std::string_view name) {

@@ -54,7 +54,7 @@ TEST_P(ReplyToCq, OneStationAnswersNearTheOperator) {
     const Station& s = band.station(0);
     EXPECT_EQ(s.callsign()[0], 'Q') << "made-up callsigns only";
     EXPECT_EQ(band.workingOperator(), s.callsign());
-    EXPECT_LE(std::abs(s.frequency() - kOperatorHz), 2.0);
+    EXPECT_LE(std::abs(s.frequency() - kOperatorHz), 1.0);
     EXPECT_TRUE(s.busy()) << "answering within a few seconds";
     EXPECT_NE(s.text().find("Q0OPR de " + s.callsign()), std::string::npos) << s.text();
     EXPECT_NE(s.text().find("pse k"), std::string::npos) << s.text();
@@ -70,6 +70,20 @@ INSTANTIATE_TEST_SUITE_P(
                       CqCase{"KInsideAWordIsNoHandOver", "CQ de Q0OPR ok", "Q0OPR", false},
                       CqCase{"EmptyOver", "", "Q0OPR", false}),
     varda::test::CaseName{});
+
+TEST(ReplyStation, AnswersTheCqOnlyOnceTheOperatorIsBackOnReceive) {
+    // The Morse identification after the over keeps the operator on the air for seconds.
+    Band band(quietBand());
+    band.setOperator(kOperatorHz, true);
+    band.operatorOver(over("cq cq de q0opr pse k"));
+    runBand(band, 6.0);
+    ASSERT_EQ(band.stationCount(), 1u);
+    EXPECT_FALSE(band.station(0).busy()) << "not into the operator's own transmission";
+    band.setOperator(kOperatorHz, false);
+    runBand(band, 0.5);
+    EXPECT_TRUE(band.station(0).busy());
+    EXPECT_LE(std::abs(band.station(0).frequency() - kOperatorHz), 1.0) << "on the operator's frequency";
+}
 
 TEST(ReplyStation, AnswersWhenAddressedAndSignsOff) {
     Band band(quietBand());

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "sim/modem/Awgn.h"
 #include "sim/modem/PskModulator.h"
 #include "tests/support/CaseName.h"
+#include "tests/sim/support/Loopback.h"
 
 namespace varda::sim {
 namespace {
@@ -110,6 +112,16 @@ TEST(PskModulator, AddsToWhatIsThere) {
     modulator.addTo(alone.data(), alone.size());
     twin.addTo(mixed.data(), mixed.size());
     for (std::size_t i = 0; i < alone.size(); i += 97) EXPECT_FLOAT_EQ(mixed[i], alone[i] + 0.25f) << i;
+}
+
+TEST(PskModulator, TextCarriesTheStatedShareOfTheCarriersPower) {
+    // The band sets its stations' levels from this share, so their SNRs mean what the loopback's do.
+    for (const auto mode : {PskMode::Bpsk, PskMode::Qpsk}) {
+        PskModulator modulator({kRate, 31.25, mode, false, 1000.0, 0.5});
+        const auto audio = transmit(modulator, sampleText(1500));
+        const double ratio = meanPower(audio.data(), audio.size()) / (0.5 * 0.5 / 2.0);
+        EXPECT_NEAR(10.0 * std::log10(ratio / PskModulator::kTextPowerRatio), 0.0, 0.1) << (mode == PskMode::Qpsk ? "QPSK" : "BPSK");
+    }
 }
 
 TEST(PskModulator, SilentUntilKeyed) {

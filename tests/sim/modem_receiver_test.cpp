@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sim/modem/Awgn.h"
-#include "sim/modem/Loopback.h"
+#include "tests/sim/support/Loopback.h"
 #include "sim/modem/PskDemodulator.h"
 #include "tests/support/CaseName.h"
 
@@ -120,6 +120,7 @@ struct AfcCase {
     double expectedFrequency;  // where frequency() ends
     double maxCer;
     double minCer = 0.0;  // for rows that must lose the text
+    double toleranceHz = 0.3;
 };
 
 std::ostream& operator<<(std::ostream& os, const AfcCase& c) { return os << c.name; }
@@ -133,8 +134,8 @@ TEST_P(Afc, PullsInAndFrequencyFollows) {
     run.afc = c.afc;
     run.fastLock = c.fastLock;
     const auto result = runLoopback(run, sampleText(400));
-    // Within 0.3 Hz: the loop's jitter at these SNRs is a tenth of that.
-    EXPECT_NEAR(result.finalFrequency, c.expectedFrequency, 0.3) << c.name;
+    // Within 0.3 Hz: the loop's jitter at 10 dB is a tenth of that (at -12 dB about a third of 0.5).
+    EXPECT_NEAR(result.finalFrequency, c.expectedFrequency, c.toleranceHz) << c.name;
     // The first characters may go while the loop pulls in; the rest must come through.
     EXPECT_LE(result.cer, c.maxCer) << c.name;
     EXPECT_GE(result.cer, c.minCer) << c.name;
@@ -148,6 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
                       AfcCase{"QpskFiveHertzUp", PskMode::Qpsk, 5.0, 10, true, false, 1005.0, 0.02},
                       AfcCase{"QpskTwentyHertzDown", PskMode::Qpsk, -20.0, 10, true, false, 980.0, 0.05},
                       AfcCase{"FastLockFortyHertz", PskMode::Bpsk, 40.0, 10, true, true, 1040.0, 0.05},
+                      // Weak QPSK a quarter of the symbol rate off, where the fine discriminator reads
+                      // no offset at all and carrier detect by the phases alone stays shut: the
+                      // acquisition and the quarter-turn check bring the loop there. The first
+                      // seconds go while they do (about 25 of the 400 characters, measured 6.5 % and
+                      // 7 % with this seed).
+                      AfcCase{"QpskEightHertzUpWeak", PskMode::Qpsk, 8.0, -12, true, false, 1008.0, 0.12, 0.0, 0.5},
+                      AfcCase{"QpskEightHertzDownWeak", PskMode::Qpsk, -8.0, -12, true, false, 992.0, 0.12, 0.0, 0.5},
                       // Off: the frequency stays where it was set; BPSK still reads a signal 5 Hz
                       // off (58 degrees a symbol, inside the 90 of a decision) but QPSK cannot.
                       AfcCase{"OffStaysPut", PskMode::Bpsk, 5.0, 10, false, false, 1000.0, 0.01},
@@ -254,6 +262,34 @@ INSTANTIATE_TEST_SUITE_P(Angles, DialBytes,
                                            DialCase{"ReversalPointsLeft", std::numbers::pi, 248},
                                            DialCase{"ReversalTheOtherWay", -std::numbers::pi, 128},
                                            DialCase{"BeyondAHalfTurnStaysOnTheScale", -4.0, 128}),
+                         test::CaseName{});
+
+struct SnrCase {
+    std::string name;
+    PskMode mode;
+    double snrDb;
+};
+
+std::ostream& operator<<(std::ostream& os, const SnrCase& c) { return os << c.name; }
+
+class SnrEstimate : public ::testing::TestWithParam<SnrCase> {};
+
+// Read after the over has ended and the noise has gone on for seconds, as the board reports it:
+// within 1 dB of the SNR the noise was set for (the estimator's own scatter over the last 64
+// symbols is a few tenths of that). QPSK stops at 10 dB: above it the symbol timing's jitter turns
+// the quarter steps by more than the noise does, and the reading tops out near 20 dB.
+TEST_P(SnrEstimate, AfterTheOverIsWithinOneDecibel) {
+    const auto& c = GetParam();
+    auto run = mode(c.mode, 31.25, c.snrDb);
+    run.tailSeconds = 5.0;
+    const auto result = runLoopback(run, sampleText(300));
+    EXPECT_NEAR(result.snrEstimate, c.snrDb, 1.0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SnrEstimate,
+                         ::testing::Values(SnrCase{"Bpsk20dB", PskMode::Bpsk, 20.0}, SnrCase{"Bpsk5dB", PskMode::Bpsk, 5.0},
+                                           SnrCase{"BpskMinus5dB", PskMode::Bpsk, -5.0},
+                                           SnrCase{"Qpsk10dB", PskMode::Qpsk, 10.0}, SnrCase{"Qpsk0dB", PskMode::Qpsk, 0.0}),
                          test::CaseName{});
 
 TEST(LineEnds, OneCarriageReturnPerLineAndNoZeros) {

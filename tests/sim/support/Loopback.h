@@ -3,10 +3,12 @@
 // yardstick of the modem's tests and benchmarks.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "sim/modem/FadingChannel.h"
 #include "sim/modem/PskModulator.h"
 
 namespace varda::sim {
@@ -28,6 +30,7 @@ struct LoopbackRun {
     double tailSeconds = 0.0;  // and after it
     std::uint64_t seed = 1;
     std::vector<float> receiveFilter;  // uploaded matched-filter taps; empty: the built-in filter
+    std::optional<FadingProfile> fading;  // the transmission through a fading channel (SNR of its mean)
 };
 
 struct LoopbackResult {

@@ -1,4 +1,4 @@
-#include "sim/modem/Loopback.h"
+#include "tests/sim/support/Loopback.h"
 
 #include <algorithm>
 #include <numeric>
@@ -73,6 +73,7 @@ LoopbackResult runLoopback(const LoopbackRun& run, std::string_view text) {
         modulator.addTo(signal.data() + at, kBlock);
     }
     const double power = meanPower(signal.data(), signal.size());
+    if (run.fading) FadingChannel(*run.fading, run.seed + 1000).process(signal.data(), signal.size());
     if (!run.withSignal) std::fill(signal.begin(), signal.end(), 0.0f);
 
     // Start the transmission at an odd sample, so the symbols fall anywhere against the receiver.
