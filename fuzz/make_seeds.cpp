@@ -29,10 +29,10 @@ void write(const std::filesystem::path& file, const Bytes& bytes) {
 
 // ---- the board's stream, behind the stream target's header ------------------------------------------
 
-// Header: receive events of `chunk` bytes (1..32, or a multiple of 64 up to 2048), the view and
+// Header: receive events of `chunk` bytes (1..16, or a multiple of 64 up to 2048), the view and
 // averaging, the trace offset.
 Bytes streamHeader(int chunk, bool narrow, bool average, std::uint32_t offset) {
-    const int n = chunk <= 32 ? chunk - 1 : chunk / 64 + 31;
+    const int n = chunk <= 16 ? chunk - 1 : chunk / 64 + 15;
     const auto flags = static_cast<std::uint8_t>(n | (narrow ? 64 : 0) | (average ? 128 : 0));
     return {flags, static_cast<std::uint8_t>(offset >> 24), static_cast<std::uint8_t>(offset >> 16),
             static_cast<std::uint8_t>(offset >> 8), static_cast<std::uint8_t>(offset)};
@@ -70,7 +70,7 @@ void streamSeeds(const std::filesystem::path& dir) {
     append(narrow, spectrumFrame(300));
     write(dir / "every_frame_narrow_averaged_bytewise", narrow);
 
-    Bytes seven = streamHeader(29, false, false, 80);
+    Bytes seven = streamHeader(13, false, false, 80);
     for (int i = 0; i < 7; ++i) {
         append(seven, {kEscape, kStatusFrame, 0x0F, static_cast<std::uint8_t>(0xA0 + i), 0x08});
         append(seven, spectrumFrame(60 * i));

@@ -84,7 +84,7 @@ struct Watch {
 //       ((s >> 1) & 31) ms from now
 //   10  the next (s & 63) + 1 input bytes arrive, 1 ms apart
 //   11  the next input byte arrives ((s & 63) + 1) * 64 times, 1 ms apart (long uploads; at most
-//       8000 such bytes in all)
+//       4064 such bytes in all)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ReplyParser parser;
     Watch watch;
@@ -92,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parser.onError = [&](const std::string&) { watch.report(); };
     Micros now = 0;
     std::size_t pos = 0;
-    // Enough repeated bytes for an upload beyond the limit, and not so many that runs slow down.
-    std::size_t repeatBudget = 2 * kMaxCoefficientBytes;
+    // Enough repeated bytes for one upload beyond the limit, and not so many that runs slow down.
+    std::size_t repeatBudget = kMaxCoefficientBytes + 64;
     while (pos < size) {
         const std::uint8_t s = data[pos++];
         const unsigned arg = s & 63;

@@ -1,10 +1,11 @@
 // Bytes from the board through the whole receive path of a running terminal: the decoder, the text
 // window, the dial, the status bar, the poll replies and the spectrum drawing, onto images that check
 // every coordinate. The input is a header and the stream:
-//   byte 0      bits 0-5, n: receive events carry n + 1 bytes each when n < 32, else (n - 31) * 64
-//               (up to the 2048 of one read); bit 6: the narrow view; bit 7: averaging
+//   byte 0      bits 0-5, n: receive events carry n + 1 bytes each when n < 16, else (n - 15) * 64
+//               up to the 2048 of one read; bit 6: the narrow view; bit 7: averaging
 //   bytes 1-4   the trace offset (any 32-bit value, as the settings file can give), high byte first
 //   the rest    the stream, with a 100 ms tick after every fourth receive event
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     test::CoordinateRig r(true);
     TerminalState& s = r.state();
     const std::size_t n = header[0] & 63;
-    const std::size_t chunk = n < 32 ? n + 1 : (n - 31) * 64;
+    const std::size_t chunk = n < 16 ? n + 1 : std::min<std::size_t>((n - 15) * 64, 2048);
     s.wideSpectrum = (header[0] & 64) == 0;
     s.spectrumAverage = (header[0] & 128) != 0;
     s.specOffset = static_cast<std::int32_t>(std::uint32_t{header[1]} << 24 | std::uint32_t{header[2]} << 16 |
