@@ -98,7 +98,7 @@ void Startup::onTick() {
     case Phase::AwaitingCallsign:
         if (!readLevelToView()) return;
         // With the wide view the board collects the level upload during a second wait; without it,
-        // code 30 is still pending when the window is shown.
+        // cmdNfLevel is still pending when the window is shown.
         if (m_wideView) {
             m_phase = Phase::AwaitingLevel;
             return;

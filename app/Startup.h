@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "app/PortSelection.h"
-#include "app/Settings.h"
+#include "app/SettingsReader.h"
 #include "display/Spectrum.h"
 #include "ground/Context.h"
 
@@ -44,7 +44,7 @@ private:
     PortSelection& m_ports;
     Spectrum& m_spectrum;
     // The settings file between the reading steps; released when the sequence ends.
-    std::optional<Settings> m_settings;
+    std::optional<SettingsReader> m_settings;
     Phase m_phase = Phase::NotStarted;
     bool m_wideView = false;
     bool m_finished = false;

@@ -23,7 +23,7 @@ public:
     void DCDButtonClick();
     void MONIButtonClick();
     void REVClick();
-    // Runs only when the up-down's position has moved; the level goes out when code 30 is delivered.
+    // Runs only when the up-down's position has moved; the level goes out when cmdNfLevel is delivered.
     void NFClick();
 
 private:

@@ -144,7 +144,7 @@ void Spectrum::drawMarker(int x) {
 void Spectrum::selectView(bool wide, std::uint8_t command) {
     TerminalState& s = m_ctx.state;
     s.pendingCommand = command;
-    // The board starts the new view without averaging; no command 39 is needed to say so.
+    // The board starts the new view without averaging; no cmdAvgOff is needed to say so.
     s.spectrumAverage = false;
     m_ctx.form.setCaption(Ctl::AVG, "AVG OFF");
     s.wideSpectrum = wide;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Settings.h"
+#include "app/SettingsReader.h"
 #include "fuzz/TextLines.h"
 
 namespace {
@@ -42,7 +42,7 @@ bool referenceMarker(TextLines& lines) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    varda::Settings settings(std::vector<std::uint8_t>(data, data + size));
+    varda::SettingsReader settings(std::vector<std::uint8_t>(data, data + size));
     TextLines reference(std::string_view(reinterpret_cast<const char*>(data), size));
 
     // The start-up's order: port, callsign, level, dB, view, marker. The reads go on past a bad

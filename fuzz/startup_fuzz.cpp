@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Settings.h"
+#include "app/SettingsReader.h"
 #include "app/Terminal.h"
 #include "ground/LineProtocol.h"
 #include "tests/support/TerminalRig.h"

@@ -1,10 +1,10 @@
 #pragma once
-// The filter-coefficient files ("dez16.inc" ...): one decimal real number per line, read with the run
-// time's text-file rules and converted to IEEE 754 singles for the board. The whole file is read and
-// checked before anything is sent, so a bad file never leaves the board with half a table.
+// The filter-coefficient files ("dez16.inc" ...): one decimal real number per line, read as the run
+// time reads them (ground/TextFile.h: the end of the file, the line ends) and converted to IEEE 754
+// singles for the board. The whole file is read and checked before anything is sent, so a bad file
+// never leaves the board with half a table.
 //
-// File syntax, as the run time reads it:
-//   - Ctrl-Z (26) or the physical end ends the file; CR, CR LF and a lone LF each end a line.
+// File syntax:
 //   - A value is read by skipping every character of code 32 or less (blanks, control codes, line
 //     ends), then taking the following characters up to the next one of code 32 or less, at most 64 of
 //     them. The rest of the line, with its line end, is skipped: only the first number of a line counts,

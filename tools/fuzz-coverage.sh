@@ -13,8 +13,8 @@ targets=("$@")
 # The files each target is there to read into.
 files_of() {
   case "$1" in
-    settings_reader) echo app/Settings.cpp ground/TextFile.cpp ;;
-    startup) echo app/Startup.cpp app/Settings.cpp app/PortSelection.cpp ground/TextFile.cpp ;;
+    settings_reader) echo app/SettingsReader.cpp ground/TextFile.cpp ;;
+    startup) echo app/Startup.cpp app/SettingsReader.cpp app/PortSelection.cpp ground/TextFile.cpp ;;
     stream_decoder) echo link/StreamDecoder.cpp link/CommandChannel.cpp display/ReceivedText.cpp \
       display/Spectrum.cpp display/StatusBar.cpp display/TuningDial.cpp app/Terminal.cpp ;;
     coefficient_reader) echo link/CoefficientFile.cpp ground/TextFile.cpp ;;

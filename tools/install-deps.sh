@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libgl-dev
   ser2net
   libgtest-dev libgmock-dev libbenchmark-dev
+  libtinyxml2-dev
   libliquid-dev
   clang libclang-rt-14-dev llvm
   xvfb xauth

@@ -114,7 +114,7 @@ void Macros::MYCButtonClick() { m_ctx.state.pendingCommand = cmdCallsign; }
 void Macros::CWIDONButtonClick() { m_ctx.state.pendingCommand = cmdCwIdOn; }
 void Macros::CWIDOFFButtonClick() { m_ctx.state.pendingCommand = cmdCwIdOff; }
 
-// Forcing an identification switches CW ID on first; code 37 is what the board then collects.
+// Forcing an identification switches CW ID on first; cmdCwIdNow is what the board then collects.
 void Macros::cwcllClick() {
     if (!m_ctx.form.selected(Ctl::RadioButton1)) {
         m_ctx.form.setSelected(Ctl::RadioButton1);

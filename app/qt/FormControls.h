@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 
+#include "ground/ControlNames.h"
 #include "ground/Form.h"
 
 class QLabel;
@@ -15,12 +16,7 @@ namespace varda {
 
 class FormControls {
 public:
-    static constexpr std::size_t kCount = static_cast<std::size_t>(Ctl::Version1) + 1;
     static constexpr int kPanels = 9;
-
-    static const char* name(Ctl ctl);
-    // Every control, in the order of the enumeration.
-    static const std::array<Ctl, kCount>& all();
 
     // Resolves every name once; a control missing from the form is a build mistake and aborts.
     explicit FormControls(QMainWindow& window);
@@ -34,7 +30,7 @@ public:
     QLabel* panel(int index) const;
 
 private:
-    std::array<QObject*, kCount> m_objects{};
+    std::array<QObject*, kControlCount> m_objects{};
     std::array<QLabel*, kPanels> m_panels{};
 };
 

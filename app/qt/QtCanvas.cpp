@@ -6,6 +6,7 @@
 
 #include "app/qt/ImageView.h"
 #include "app/qt/Windows1252.h"
+#include "ground/EllipseRaster.h"
 #include "ground/LineRaster.h"
 #include "ground/TextCell.h"
 
@@ -49,26 +50,11 @@ void QtCanvas::rectangle(int x1, int y1, int x2, int y2, Rgb fill) {
 }
 
 void QtCanvas::ellipse(int x1, int y1, int x2, int y2, Rgb fill) {
-    if (x2 <= x1 || y2 <= y1) return;
     QImage& image = m_view.image();
     auto* bits = reinterpret_cast<QRgb*>(image.bits());
     const int stride = static_cast<int>(image.bytesPerLine() / 4);
-    // A pixel belongs to the ellipse inscribed in the box when its centre lies inside; it is outline
-    // when one of its four neighbours does not.
-    const double cx = (x1 + x2 - 1) / 2.0, cy = (y1 + y2 - 1) / 2.0;
-    const double rx = (x2 - x1) / 2.0, ry = (y2 - y1) / 2.0;
-    auto inside = [&](int x, int y) {
-        const double u = (x - cx) / rx, v = (y - cy) / ry;
-        return u * u + v * v <= 1.0;
-    };
     const QRgb pen = toQRgb(m_pen), inner = toQRgb(fill);
-    for (int y = y1; y < y2; ++y) {
-        for (int x = x1; x < x2; ++x) {
-            if (!inside(x, y)) continue;
-            const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
-            plot(bits, stride, x, y, edge ? pen : inner);
-        }
-    }
+    rasterEllipse(x1, y1, x2, y2, [&](int x, int y, bool outline) { plot(bits, stride, x, y, outline ? pen : inner); });
     m_view.update();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The drawing surface of an image control, on the control's picture. Lines follow the window's rule:
 // the first pixel is drawn and the last is not, along the same Bresenham path the core's tests check
-// (QPainter would paint both end points and choose its own pixels on diagonals). Every drawing
-// schedules a repaint of the control; Qt folds the repaints of one event into one.
+// (QPainter would paint both end points and choose its own pixels on diagonals); ellipses likewise
+// take the core's pixels rather than QPainter's. Every drawing schedules a repaint of the control;
+// Qt folds the repaints of one event into one.
 #include <QRgb>
 
 #include "ground/Canvas.h"

@@ -10,6 +10,7 @@
 
 #include <utility>
 
+#include "ground/ControlNames.h"
 #include "ground/Form.h"
 
 namespace varda {
@@ -21,37 +22,32 @@ QString fromLine(const std::string& bytes) {
     return decode(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
-struct Named {
-    Ctl ctl;
-    const char* name;
+// The controls whose state the snapshot shows, by kind; each line carries the control's given name.
+constexpr Ctl kCaptions[] = {
+    Ctl::OnAirPanel, Ctl::QPSKSpeedButton, Ctl::REV, Ctl::DCDButton, Ctl::AFCButton, Ctl::FASTAFC, Ctl::AVG,
+};
+constexpr Ctl kTexts[] = {
+    Ctl::MYCALL, Ctl::NFAmp, Ctl::specoffset, Ctl::MODE, Ctl::mx, Ctl::FREL, Ctl::my, Ctl::call1, Ctl::call2,
+    Ctl::call3, Ctl::call4, Ctl::call5,
+};
+constexpr Ctl kMenuEntries[] = {
+    Ctl::PSK161, Ctl::PSK211, Ctl::PSK311, Ctl::PSK421, Ctl::PSK621, Ctl::PSK1241, Ctl::QPSK51, Ctl::QPSK71,
+    Ctl::QPSK81, Ctl::QPSK91,
+};
+constexpr Ctl kSelectable[] = {
+    Ctl::OFFButton, Ctl::NarrowButton, Ctl::WideButton, Ctl::RadioButton1, Ctl::RadioButton2,
+};
+constexpr Ctl kTicks[] = {
+    Ctl::Com11, Ctl::Com21, Ctl::Com31, Ctl::Com41,
+};
+constexpr Ctl kDown[] = {
+    Ctl::RXSpeedButton, Ctl::TXSpeedButton, Ctl::BPSKSpeedButton, Ctl::QPSKSpeedButton,
 };
 
-constexpr Named kCaptions[] = {
-    {Ctl::OnAirPanel, "OnAirPanel"}, {Ctl::QPSKSpeedButton, "QPSKSpeedButton"}, {Ctl::REV, "REV"},
-    {Ctl::DCDButton, "DCDButton"},   {Ctl::AFCButton, "AFCButton"},             {Ctl::FASTAFC, "FASTAFC"},
-    {Ctl::AVG, "AVG"},
-};
-constexpr Named kTexts[] = {
-    {Ctl::MYCALL, "MYCALL"}, {Ctl::NFAmp, "NFAmp"}, {Ctl::specoffset, "specoffset"}, {Ctl::MODE, "MODE"},
-    {Ctl::mx, "mx"},         {Ctl::FREL, "FREL"},   {Ctl::my, "my"},
-    {Ctl::call1, "call1"},   {Ctl::call2, "call2"}, {Ctl::call3, "call3"}, {Ctl::call4, "call4"}, {Ctl::call5, "call5"},
-};
-constexpr Named kMenuEntries[] = {
-    {Ctl::PSK161, "PSK161"}, {Ctl::PSK211, "PSK211"}, {Ctl::PSK311, "PSK311"}, {Ctl::PSK421, "PSK421"},
-    {Ctl::PSK621, "PSK621"}, {Ctl::PSK1241, "PSK1241"}, {Ctl::QPSK51, "QPSK51"}, {Ctl::QPSK71, "QPSK71"},
-    {Ctl::QPSK81, "QPSK81"}, {Ctl::QPSK91, "QPSK91"},
-};
-constexpr Named kSelectable[] = {
-    {Ctl::OFFButton, "OFFButton"}, {Ctl::NarrowButton, "NarrowButton"}, {Ctl::WideButton, "WideButton"},
-    {Ctl::RadioButton1, "RadioButton1"}, {Ctl::RadioButton2, "RadioButton2"},
-};
-constexpr Named kTicks[] = {
-    {Ctl::Com11, "Com11"}, {Ctl::Com21, "Com21"}, {Ctl::Com31, "Com31"}, {Ctl::Com41, "Com41"},
-};
-constexpr Named kDown[] = {
-    {Ctl::RXSpeedButton, "RXSpeedButton"}, {Ctl::TXSpeedButton, "TXSpeedButton"},
-    {Ctl::BPSKSpeedButton, "BPSKSpeedButton"}, {Ctl::QPSKSpeedButton, "QPSKSpeedButton"},
-};
+QString nameOf(Ctl ctl) {
+    const std::string_view name = controlName(ctl);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
 
 }  // namespace
 
@@ -73,12 +69,16 @@ QString Snapshot::text() const {
             out += QStringLiteral("tip.%1=%2\n").arg(QLatin1String(panel), tip);
         }
     }
-    for (const Named& n : kCaptions) out += QStringLiteral("caption.%1=%2\n").arg(n.name, fromLine(m_form.caption(n.ctl)));
-    for (const Named& n : kTexts) out += QStringLiteral("text.%1=%2\n").arg(n.name, fromLine(m_form.text(n.ctl)));
-    for (const Named& n : kMenuEntries) out += QStringLiteral("visible.%1=%2\n").arg(n.name).arg(m_form.visible(n.ctl) ? 1 : 0);
-    for (const Named& n : kSelectable) out += QStringLiteral("selected.%1=%2\n").arg(n.name).arg(m_form.selected(n.ctl) ? 1 : 0);
-    for (const Named& n : kTicks) out += QStringLiteral("tick.%1=%2\n").arg(n.name).arg(m_form.tick(n.ctl) ? 1 : 0);
-    for (const Named& n : kDown) out += QStringLiteral("down.%1=%2\n").arg(n.name).arg(m_form.down(n.ctl) ? 1 : 0);
+    for (const Ctl c : kCaptions) out += QStringLiteral("caption.%1=%2\n").arg(nameOf(c), fromLine(m_form.caption(c)));
+    for (const Ctl c : kTexts) out += QStringLiteral("text.%1=%2\n").arg(nameOf(c), fromLine(m_form.text(c)));
+    for (const Ctl c : kMenuEntries) {
+        out += QStringLiteral("visible.%1=%2\n").arg(nameOf(c)).arg(m_form.visible(c) ? 1 : 0);
+    }
+    for (const Ctl c : kSelectable) {
+        out += QStringLiteral("selected.%1=%2\n").arg(nameOf(c)).arg(m_form.selected(c) ? 1 : 0);
+    }
+    for (const Ctl c : kTicks) out += QStringLiteral("tick.%1=%2\n").arg(nameOf(c)).arg(m_form.tick(c) ? 1 : 0);
+    for (const Ctl c : kDown) out += QStringLiteral("down.%1=%2\n").arg(nameOf(c)).arg(m_form.down(c) ? 1 : 0);
     // Message boxes are top-level windows whether or not they have the main window as parent.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         const auto* box = qobject_cast<QMessageBox*>(widget);

@@ -7,77 +7,38 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QShortcut>
 #include <QShortcutEvent>
 #include <QSignalBlocker>
 
 #include <exception>
+#include <optional>
+#include <string>
+#include <variant>
 
+#include "app/HandlerTable.h"
 #include "app/Terminal.h"
 #include "app/qt/FormControls.h"
 #include "app/qt/ImageView.h"
 #include "app/qt/InputBox.h"
 #include "app/qt/QtCanvas.h"
 #include "app/qt/UpDown.h"
+#include "ground/ControlNames.h"
 #include "ui_TForm1.h"
 
 namespace varda {
 
 namespace {
 
-using Handler = void (Terminal::*)();
-
-struct Event {
-    Ctl ctl;
-    Handler handler;
-};
-
-// Buttons and speed buttons: every click runs the handler, also on a speed button already pressed.
-constexpr Event kClicks[] = {
-    {Ctl::BPSKSpeedButton, &Terminal::MBPSKClick}, {Ctl::QPSKSpeedButton, &Terminal::MQPSKClick},
-    {Ctl::REV, &Terminal::REVClick},               {Ctl::RXSpeedButton, &Terminal::RXMClick},
-    {Ctl::TXSpeedButton, &Terminal::TXMClick},     {Ctl::Button2, &Terminal::CQButtonClick},
-    {Ctl::Button3, &Terminal::RigButtonClick},     {Ctl::MEMO, &Terminal::MEMOClick},
-    {Ctl::MONIButton, &Terminal::MONIButtonClick}, {Ctl::DCDButton, &Terminal::DCDButtonClick},
-    {Ctl::AFCButton, &Terminal::AFCButtonClick},   {Ctl::Button1, &Terminal::ExitClick},
-    {Ctl::M1, &Terminal::M1Click},                 {Ctl::M2, &Terminal::M2Click},
-    {Ctl::M3, &Terminal::M3Click},                 {Ctl::M4, &Terminal::M4Click},
-    {Ctl::M5, &Terminal::M5Click},                 {Ctl::M6, &Terminal::M6Click},
-    {Ctl::R1, &Terminal::R1Click},                 {Ctl::R2, &Terminal::R2Click},
-    {Ctl::R3, &Terminal::R3Click},                 {Ctl::R4, &Terminal::R4Click},
-    {Ctl::R5, &Terminal::R5Click},                 {Ctl::R6, &Terminal::R6Click},
-    {Ctl::FASTAFC, &Terminal::FASTAFCClick},       {Ctl::AVG, &Terminal::AVGClick},
-    {Ctl::Button5, &Terminal::Button5Click},       {Ctl::MYCButton, &Terminal::MYCButtonClick},
-    {Ctl::cwcll, &Terminal::cwcllClick},
-};
-
-// Radio buttons: the handler runs when the button becomes selected, not when it is clicked again.
-constexpr Event kSelections[] = {
-    {Ctl::RadioButton1, &Terminal::CWIDONButtonClick}, {Ctl::RadioButton2, &Terminal::CWIDOFFButtonClick},
-    {Ctl::OFFButton, &Terminal::OFFButtonClick},       {Ctl::NarrowButton, &Terminal::NarrowButtonClick},
-    {Ctl::WideButton, &Terminal::WideButtonClick},
-};
-
-// Double clicks on the callsigns of the group.
-constexpr Event kDoubleClicks[] = {
-    {Ctl::call1, &Terminal::call1DblC}, {Ctl::call2, &Terminal::call2dblc}, {Ctl::call3, &Terminal::call3dblc},
-    {Ctl::call4, &Terminal::call4dblc}, {Ctl::call5, &Terminal::call5dblc},
-};
-
-constexpr Event kMenuEntries[] = {
-    {Ctl::N1, &Terminal::N1Click},           {Ctl::N2, &Terminal::N2Click},
-    {Ctl::FastUp1, &Terminal::FastUp1Click}, {Ctl::FastDown1, &Terminal::FastDown1Click},
-    {Ctl::RX1, &Terminal::RXMClick},         {Ctl::TX1, &Terminal::TXMClick},
-    {Ctl::Com11, &Terminal::Com11Click},     {Ctl::Com21, &Terminal::Com21Click},
-    {Ctl::Com31, &Terminal::Com31Click},     {Ctl::Com41, &Terminal::Com41Click},
-    {Ctl::RRCF, &Terminal::RRCFClick},       {Ctl::Umlaute1, &Terminal::Umlaute1Click},
-    {Ctl::IQ1, &Terminal::IQ1Click},         {Ctl::PSK161, &Terminal::PSK161Click},
-    {Ctl::PSK211, &Terminal::PSK211Click},   {Ctl::PSK311, &Terminal::PSK311Click},
-    {Ctl::PSK421, &Terminal::PSK421Click},   {Ctl::PSK621, &Terminal::PSK621Click},
-    {Ctl::PSK1241, &Terminal::PSK1241Click}, {Ctl::QPSK51, &Terminal::QPSK51Click},
-    {Ctl::QPSK71, &Terminal::QPSK71Click},   {Ctl::QPSK81, &Terminal::QPSK81Click},
-    {Ctl::QPSK91, &Terminal::QPSK91Click},   {Ctl::Version1, &Terminal::Version1Click},
-};
+// The events of a control the form file can name a handler for, as dynamic properties of the control.
+// Every dynamic property whose name begins with "on" names the handler of an event.
+constexpr const char* kOnClick = "onClick";
+constexpr const char* kOnDblClick = "onDblClick";
+constexpr const char* kOnMouseDown = "onMouseDown";
+constexpr const char* kOnMouseMove = "onMouseMove";
+constexpr const char* kOnMouseUp = "onMouseUp";
+constexpr const char* kOnKeyPress = "onKeyPress";
 
 }  // namespace
 
@@ -98,7 +59,7 @@ TForm1::TForm1(SerialLink& link, Pauser& pauser, FileSource& files, QWidget* par
     m_terminal = std::make_unique<Terminal>(*this, link, pauser, files);
 
     connectEvents();
-    connectMenu();
+    connectMenuShortcuts();
     connectAccelerators();
 
     m_timer1.setObjectName(QStringLiteral("Timer1"));
@@ -131,50 +92,114 @@ void TForm1::applyPixelFonts() {
     }
 }
 
+const Handler* TForm1::eventHandler(QObject* object, const char* event) {
+    const QVariant name = object->property(event);
+    if (!name.isValid()) return nullptr;
+    m_unconnected.remove(QByteArray(event));
+    const std::string text = name.toString().toStdString();
+    const Handler* handler = findHandler(text);
+    if (!handler) {
+        qFatal("TForm1.ui: %s of %s names no handler: %s", event, qPrintable(object->objectName()), text.c_str());
+    }
+    return handler;
+}
+
+template <class H>
+std::optional<H> TForm1::typedHandler(QObject* object, const char* event) {
+    const Handler* handler = eventHandler(object, event);
+    if (!handler) return std::nullopt;
+    const H* typed = std::get_if<H>(handler);
+    if (!typed) qFatal("TForm1.ui: %s of %s takes other arguments", event, qPrintable(object->objectName()));
+    return *typed;
+}
+
 void TForm1::connectEvents() {
-    for (const auto& [ctl, handler] : kClicks) {
-        connect(m_controls->get<QAbstractButton>(ctl), &QAbstractButton::clicked, this,
-                [this, h = handler] { dispatch([this, h] { (m_terminal.get()->*h)(); }); });
+    for (const Ctl ctl : allControls()) {
+        QObject* object = m_controls->object(ctl);
+        m_unconnected.clear();
+        for (const QByteArray& property : object->dynamicPropertyNames()) {
+            if (property.startsWith("on")) m_unconnected.insert(property);
+        }
+        connectEventsOf(object);
+        // An event the form file names on a control that never raises it would silently do nothing.
+        if (!m_unconnected.isEmpty()) {
+            qFatal("TForm1.ui: %s has no event %s", qPrintable(object->objectName()),
+                   m_unconnected.begin()->constData());
+        }
     }
-    for (const auto& [ctl, handler] : kSelections) {
-        connect(m_controls->get<QAbstractButton>(ctl), &QAbstractButton::toggled, this, [this, h = handler](bool on) {
-            if (on) dispatch([this, h] { (m_terminal.get()->*h)(); });
-        });
+}
+
+void TForm1::connectEventsOf(QObject* object) {
+    if (const auto h = typedHandler<PlainHandler>(object, kOnDblClick)) {
+        m_doubleClicks.emplace(object, *h);
+        object->installEventFilter(this);
     }
-    for (const auto& event : kDoubleClicks) m_controls->get<QWidget>(event.ctl)->installEventFilter(this);
+    if (auto* action = qobject_cast<QAction*>(object)) {
+        if (const auto h = typedHandler<PlainHandler>(object, kOnClick)) connectMenuEntry(action, *h);
+    } else if (auto* radio = qobject_cast<QRadioButton*>(object)) {
+        // A radio button runs its handler when it becomes selected, not when it is clicked again.
+        if (const auto h = typedHandler<PlainHandler>(object, kOnClick)) {
+            connect(radio, &QRadioButton::toggled, this, [this, h = *h](bool on) {
+                if (on) run(h);
+            });
+        }
+    } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+        // Every click runs the handler, also on a speed button already pressed.
+        if (const auto h = typedHandler<PlainHandler>(object, kOnClick)) {
+            connect(button, &QAbstractButton::clicked, this, [this, h = *h] { run(h); });
+        }
+    } else if (auto* upDown = qobject_cast<UpDown*>(object)) {
+        // An up-down runs its handler only when an arrow moved it; the handler may take the arrow.
+        if (const Handler* h = eventHandler(object, kOnClick)) {
+            if (const auto* arrow = std::get_if<ArrowHandler>(h)) {
+                connect(upDown, &UpDown::clicked, this, [this, a = *arrow](bool up) {
+                    dispatch([this, a, up] { (m_terminal.get()->*a)(up); });
+                });
+            } else if (const auto plain = typedHandler<PlainHandler>(object, kOnClick)) {
+                connect(upDown, &UpDown::clicked, this, [this, p = *plain] { run(p); });
+            }
+        }
+    } else if (auto* image = qobject_cast<ImageView*>(object)) {
+        if (const auto h = typedHandler<PlainHandler>(object, kOnMouseDown)) {
+            connect(image, &ImageView::pressed, this, [this, h = *h] { run(h); });
+        }
+        if (const auto h = typedHandler<PointHandler>(object, kOnMouseMove)) {
+            connect(image, &ImageView::moved, this,
+                    [this, h = *h](QPoint p) { dispatch([this, h, p] { (m_terminal.get()->*h)(p.x(), p.y()); }); });
+        }
+        if (const auto h = typedHandler<ColumnHandler>(object, kOnMouseUp)) {
+            connect(image, &ImageView::released, this,
+                    [this, h = *h](QPoint p) { dispatch([this, h, p] { (m_terminal.get()->*h)(p.x()); }); });
+        }
+    } else if (auto* input = qobject_cast<InputBox*>(object)) {
+        // The box asks for each code whether the ring took it, so a paste stops where the ring is full.
+        if (const auto h = typedHandler<KeyHandler>(object, kOnKeyPress)) {
+            input->setCodeTaker([this, h = *h](std::uint8_t code) {
+                bool taken = false;
+                dispatch([this, h, code, &taken] { taken = (m_terminal.get()->*h)(code); });
+                return taken;
+            });
+        }
+    }
+}
 
-    connect(m_ui->SPLEV, &UpDown::clicked, this, [this] { dispatch([this] { m_terminal->SPLEVClick(); }); });
-    connect(m_ui->NF, &UpDown::clicked, this, [this] { dispatch([this] { m_terminal->NFClick(); }); });
-    connect(m_ui->FTUNE, &UpDown::clicked, this,
-            [this](bool up) { dispatch([this, up] { m_terminal->FTUNEClick(up); }); });
-
-    connect(m_ui->Spektrum, &ImageView::pressed, this, [this] { dispatch([this] { m_terminal->drawlines(); }); });
-    connect(m_ui->Spektrum, &ImageView::moved, this,
-            [this](QPoint p) { dispatch([this, p] { m_terminal->getfreq(p.x(), p.y()); }); });
-    connect(m_ui->Spektrum, &ImageView::released, this,
-            [this](QPoint p) { dispatch([this, p] { m_terminal->setfreq(p.x()); }); });
-
-    // The box asks for each code whether the ring took it, so a paste stops where the ring is full.
-    m_ui->INPUT->setCodeTaker([this](std::uint8_t code) {
-        bool taken = false;
-        dispatch([this, code, &taken] { taken = m_terminal->INPUTKeyPress(code); });
-        return taken;
+void TForm1::connectMenuEntry(QAction* action, PlainHandler handler) {
+    connect(action, &QAction::triggered, this, [this, action, handler](bool checked) {
+        // A menu tick is the handler's to set: undo the tick Qt toggled on its own before the handler
+        // runs, so the handler sees the entry as it was.
+        if (action->isCheckable()) {
+            const QSignalBlocker blocker(action);
+            action->setChecked(!checked);
+        }
+        run(handler);
     });
 }
 
-void TForm1::connectMenu() {
-    for (const auto& [ctl, handler] : kMenuEntries) {
-        QAction* action = m_controls->get<QAction>(ctl);
-        connect(action, &QAction::triggered, this, [this, action, h = handler](bool checked) {
-            // A menu tick is the handler's to set: undo the tick Qt toggled on its own before the handler
-            // runs, so the handler sees the entry as it was.
-            if (action->isCheckable()) {
-                const QSignalBlocker blocker(action);
-                action->setChecked(!checked);
-            }
-            dispatch([this, h] { (m_terminal.get()->*h)(); });
-        });
-    }
+void TForm1::run(PlainHandler handler) {
+    dispatch([this, handler] { (m_terminal.get()->*handler)(); });
+}
+
+void TForm1::connectMenuShortcuts() {
     // A hidden entry's shortcut must still work, and Qt ignores the shortcut of an invisible action, so
     // each menu shortcut belongs to the window and triggers its entry.
     for (QAction* action : findChildren<QAction*>()) {
@@ -190,7 +215,7 @@ void TForm1::connectMenu() {
 void TForm1::connectAccelerators() {
     // Qt raises an Alt+letter at the buttons and the menu bar whose captions carry that letter; every
     // one of them passes it through acceleratorOwner, so a shared letter runs one handler, not none.
-    for (const Ctl ctl : FormControls::all()) {
+    for (const Ctl ctl : allControls()) {
         if (auto* button = m_controls->get<QAbstractButton>(ctl)) button->installEventFilter(this);
     }
     menuBar()->installEventFilter(this);
@@ -199,7 +224,7 @@ void TForm1::connectAccelerators() {
 QObject* TForm1::acceleratorOwner(const QKeySequence& key) const {
     // The controls in the order of the window's control table, the menu bar's menus last: the first
     // control shown whose caption marks the letter owns it.
-    for (const Ctl ctl : FormControls::all()) {
+    for (const Ctl ctl : allControls()) {
         QObject* object = m_controls->object(ctl);
         if (auto* button = qobject_cast<QAbstractButton*>(object)) {
             if (button->isVisible() && button->isEnabled() && QKeySequence::mnemonic(button->text()) == key) return button;
@@ -222,9 +247,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (event->type() == QEvent::MouseButtonDblClick) {
-        for (const auto& [ctl, handler] : kDoubleClicks) {
-            if (m_controls->object(ctl) == watched) dispatch([this, h = handler] { (m_terminal.get()->*h)(); });
-        }
+        if (const auto found = m_doubleClicks.find(watched); found != m_doubleClicks.end()) run(found->second);
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -1,16 +1,23 @@
 #pragma once
-// The main window. Its controls, places, captions, hints, fonts and menus are described once, in
-// TForm1.ui; this class connects each control's event to the terminal handler of the same name, and
-// shows the terminal's state through the Form interface. It owns the terminal and its 100 ms tick.
+// The main window. Its controls, places, captions, hints, fonts, menus and the handler each control
+// event runs are described once, in TForm1.ui; this class connects each event to the terminal handler
+// the form file names for it, and shows the terminal's state through the Form interface. It owns the
+// terminal and its 100 ms tick.
+#include <QByteArray>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 
+#include "app/HandlerTable.h"
 #include "ground/Form.h"
 
+class QAction;
 class QKeySequence;
 class QMessageBox;
 
@@ -25,7 +32,6 @@ class FormControls;
 class Pauser;
 class QtCanvas;
 class SerialLink;
-class Terminal;
 
 class TForm1 final : public QMainWindow, public Form {
     Q_OBJECT
@@ -88,10 +94,19 @@ protected:
 private:
     void applyPixelFonts();
     void connectEvents();
-    void connectMenu();
+    void connectEventsOf(QObject* object);
+    void connectMenuEntry(QAction* action, PlainHandler handler);
+    void connectMenuShortcuts();
     void connectAccelerators();
     // The control that Alt+letter clicks: see acceleratorOwner in TForm1.cpp.
     QObject* acceleratorOwner(const QKeySequence& key) const;
+    // The handler the form file names for an event of the object, or null when it names none; a name
+    // the terminal does not know is a mistake in the form file and aborts.
+    const Handler* eventHandler(QObject* object, const char* event);
+    // The same, for an event that brings the arguments of H; a handler that takes others aborts.
+    template <class H>
+    std::optional<H> typedHandler(QObject* object, const char* event);
+    void run(PlainHandler handler);
     QWidget* widget(Ctl ctl) const;
 
     std::unique_ptr<Ui::TForm1> m_ui;
@@ -100,6 +115,9 @@ private:
     std::unique_ptr<QtCanvas> m_tuningCanvas;
     std::unique_ptr<Terminal> m_terminal;
     QTimer m_timer1;
+    std::map<QObject*, PlainHandler> m_doubleClicks;
+    // The events the form file names on the control being connected that are not connected yet.
+    QSet<QByteArray> m_unconnected;
     QPointer<QMessageBox> m_errorBox;
     bool m_skipStartupMessages = false;
     bool m_windowShown = false;

@@ -2,6 +2,7 @@
 // control's signals, so showing state never runs a handler.
 #include <QAbstractButton>
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -13,7 +14,6 @@
 #include <QProgressBar>
 #include <QSignalBlocker>
 
-#include <algorithm>
 #include <initializer_list>
 #include <stdexcept>
 
@@ -31,13 +31,6 @@ namespace {
 
 using windows1252::toBytesLossy;
 using windows1252::toString;
-
-// Menu entries of which one at a time carries the tick.
-const std::initializer_list<Ctl> kTickGroups[] = {
-    {Ctl::Com11, Ctl::Com21, Ctl::Com31, Ctl::Com41},
-    {Ctl::PSK161, Ctl::PSK211, Ctl::PSK311, Ctl::PSK421, Ctl::PSK621, Ctl::PSK1241},
-    {Ctl::QPSK51, Ctl::QPSK71, Ctl::QPSK81, Ctl::QPSK91},
-};
 
 // Unicode's symbols for the control characters 0 .. 31 start here.
 constexpr char16_t kControlPictures = 0x2400;
@@ -116,14 +109,12 @@ std::string TForm1::text(Ctl ctl) const {
 void TForm1::setTick(Ctl ctl, bool ticked) {
     auto* action = m_controls->get<QAction>(ctl);
     if (!action) return;
-    if (ticked) {
-        for (const auto& group : kTickGroups) {
-            if (std::find(group.begin(), group.end(), ctl) == group.end()) continue;
-            for (const Ctl other : group) {
-                auto* entry = m_controls->get<QAction>(other);
-                const QSignalBlocker blocker(entry);
-                entry->setChecked(false);
-            }
+    // The form file gathers the entries of which one at a time carries the tick in an action group; the
+    // group leaves the ticks to the handlers, so the tick moves here.
+    if (ticked && action->actionGroup()) {
+        for (QAction* entry : action->actionGroup()->actions()) {
+            const QSignalBlocker blocker(entry);
+            entry->setChecked(false);
         }
     }
     const QSignalBlocker blocker(action);

@@ -104,7 +104,8 @@ TEST_P(FileTable, ReadsTheValues) {
 
 const std::vector<float> kThree{0.5F, -1.0F, 0.25F};
 const std::vector<float> kThreeAndZero{0.5F, -1.0F, 0.25F, 0.0F};
-const std::string kBad(kInvalidNumericInput);
+// The text the operator reads in the error box, spelled out so that the rows pin it.
+const std::string kBad = "Invalid numeric input";
 
 INSTANTIATE_TEST_SUITE_P(
     Contents, FileTable,
@@ -148,11 +149,6 @@ TEST(CoefficientFile, MissingFile) {
     const CoefficientFile file = readCoefficientFile(files, "dez31.inc");
     EXPECT_EQ(file.error, "File not found");
     EXPECT_TRUE(file.values.empty());
-}
-
-TEST(CoefficientFile, ErrorTexts) {
-    EXPECT_EQ(kFileNotFound, "File not found");
-    EXPECT_EQ(kInvalidNumericInput, "Invalid numeric input");
 }
 
 TEST(CoefficientFile, ReadsByName) {

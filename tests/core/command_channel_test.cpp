@@ -12,6 +12,7 @@
 #include "link/CoefficientFile.h"
 #include "link/CommandChannel.h"
 #include "tests/support/Fakes.h"
+#include "tests/support/TerminalRig.h"
 
 namespace varda {
 namespace {
@@ -205,12 +206,18 @@ TEST(CommandPoll, CodesUploadTheirFiles) {
     }
 }
 
-TEST(CommandPoll, OnlyTheLastStoredCodeReachesTheBoard) {
-    test::Rig rig;
-    rig.state.pendingCommand = cmdAfcOn;
-    rig.state.pendingCommand = cmdDcdOn;
-    CommandChannel(rig.ctx).answerCommandPoll();
+// The command register holds one code: a newer click replaces a code the board has not collected yet,
+// and the replaced one never goes out, also when it would have carried a payload.
+TEST(CommandPoll, OnlyTheLastClickBeforeAPollReachesTheBoard) {
+    test::TerminalRig rig;
+    rig.files.put("dez62.inc", "1\n");
+    rig.terminal.AFCButtonClick();
+    rig.terminal.PSK621Click();
+    rig.terminal.DCDButtonClick();
+    rig.receive({0, 2, 0, 2});
     EXPECT_EQ(rig.log.str(), "00 19");
+    EXPECT_TRUE(rig.files.reads.empty()) << "the replaced rate code read no file";
+    EXPECT_TRUE(rig.state().afcOn) << "the replaced click still shows its state";
 }
 
 // ---- Callsign upload ---------------------------------------------------------------------------

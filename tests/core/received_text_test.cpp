@@ -1,6 +1,8 @@
 // The received text window: control codes, line handling and the private-text reflection.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "tests/support/CaseName.h"
 
 #include "display/ReceivedText.h"
@@ -47,9 +49,15 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"ReflectedBackspace", true, {static_cast<std::uint8_t>(K - 'x'), static_cast<std::uint8_t>(K - 8)}, {""}}),
     test::CaseName{});
 
-TEST(Reflection, IsItsOwnInverse) {
-    for (int x = 0; x < 256; ++x) {
-        ASSERT_EQ(reflect(reflect(static_cast<std::uint8_t>(x))), x) << x;
+// Both stations of a private conversation must reflect alike, so the codes on the line are fixed: a
+// reflection with another constant, or one that flips only the top bit, would pass a round trip too.
+TEST(Reflection, PrintableTextGoesOutAsTheHighHalf) {
+    const std::pair<std::uint8_t, std::uint8_t> onTheLine[] = {{'A', 0xBE}, {'z', 0x85}, {13, 0xF2}, {0, 0xFF}, {0xFF, 0}};
+    for (const auto& [typed, sent] : onTheLine) EXPECT_EQ(reflect(typed), sent) << int{typed};
+    // No ASCII character becomes a zero (the escape) or a control code.
+    for (int x = 1; x < 128; ++x) {
+        const int r = reflect(static_cast<std::uint8_t>(x));
+        ASSERT_TRUE(r >= 128 && r <= 254) << x << " becomes " << r;
     }
 }
 

@@ -2,7 +2,7 @@
 // reading, and the line-end, blank-line, Ctrl-Z and short-file rules.
 #include <gtest/gtest.h>
 
-#include "app/Settings.h"
+#include "app/SettingsReader.h"
 #include "tests/support/CaseName.h"
 
 namespace varda {
@@ -24,7 +24,7 @@ std::ostream& operator<<(std::ostream& os, const Read& r) {
 }
 
 Read readAll(std::string_view content) {
-    Settings settings(std::vector<std::uint8_t>(content.begin(), content.end()));
+    SettingsReader settings(std::vector<std::uint8_t>(content.begin(), content.end()));
     Read r;
     auto number = [&](std::int32_t& into, int line) {
         const std::optional<std::int32_t> n = settings.readNumber();

@@ -1,6 +1,9 @@
 // The tuning indicator: needle end points and the erase-then-draw order on the Tuning image.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "tests/support/CaseName.h"
 
 #include "display/TuningDial.h"
@@ -66,6 +69,36 @@ TEST(TuningDial, ErasesInTheWindowColour) {
     dial.drawNeedle(158);
     dial.drawNeedle(218);
     EXPECT_EQ(rig.form.tuning.pixel(33, 10), (Rgb{10, 20, 30}));
+}
+
+// The dial is drawn through the same ellipse rule as the window's image, so its shape is checked here
+// once: a closed ring touching the middle of each edge, filled white, mirror-symmetric both ways.
+TEST(TuningDial, CircleIsAClosedSymmetricRing) {
+    test::Rig rig;
+    rig.form.tuning.fill(colors::clRed);
+    TuningDial(rig.ctx).drawDial();
+    const test::PixelCanvas& dial = rig.form.tuning;
+    constexpr int kLast = TuningDial::kSize - 1;
+    for (int y = 0; y <= kLast; ++y) {
+        for (int x = 0; x <= kLast; ++x) {
+            ASSERT_EQ(dial.pixel(x, y), dial.pixel(kLast - x, y)) << x << "," << y;
+            ASSERT_EQ(dial.pixel(x, y), dial.pixel(x, kLast - y)) << x << "," << y;
+        }
+        // Every row is one painted run that starts and ends on the ring: the outline has no gap.
+        std::vector<int> painted;
+        for (int x = 0; x <= kLast; ++x) {
+            if (dial.pixel(x, y) != colors::clRed) painted.push_back(x);
+        }
+        ASSERT_FALSE(painted.empty()) << "row " << y;
+        EXPECT_EQ(painted.back() - painted.front() + 1, static_cast<int>(painted.size())) << "row " << y;
+        EXPECT_EQ(dial.pixel(painted.front(), y), colors::clBlack) << "row " << y;
+    }
+    const std::pair<int, int> edgeMiddles[] = {{0, 32}, {32, 0}, {kLast, 33}, {33, kLast}};
+    for (const auto& [x, y] : edgeMiddles) {
+        EXPECT_EQ(dial.pixel(x, y), colors::clBlack) << x << "," << y;
+    }
+    EXPECT_EQ(dial.pixel(0, 0), colors::clRed) << "the corners lie outside the circle";
+    EXPECT_EQ(dial.pixel(33, 33), colors::clWhite);
 }
 
 TEST(TuningDial, ReopeningLeavesACleanCircle) {

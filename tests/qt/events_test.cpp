@@ -16,6 +16,7 @@
 #include "app/qt/ImageView.h"
 #include "app/qt/TimedPauser.h"
 #include "app/qt/UpDown.h"
+#include "ground/TxRing.h"
 #include "tests/qt/support/TestWindow.h"
 
 using namespace varda;
@@ -39,6 +40,9 @@ private slots:
     void spektrumMouse();
     void callDoubleClicks_data();
     void callDoubleClicks();
+    void memoryButtons_data();
+    void memoryButtons();
+    void rigQueuesItsText();
     void exitClosesPortAndWindow();
     void versionBox();
     void portOpening_data();
@@ -50,6 +54,8 @@ private:
 
 void EventsTest::init() {
     m_window = std::make_unique<TestWindow>();
+    m_window->files.put("cq.txt", "cq");
+    m_window->files.put("rig.txt", "rig");
     QVERIFY(m_window->showActive());
 }
 
@@ -79,8 +85,22 @@ void EventsTest::handlers_data() {
     QTest::newRow("4kHz, already selected") << "WideButton" << "click" << 0 << 0;
     QTest::newRow("narrow selected from code") << "NarrowButton" << "setSelected" << 0 << 0;
     QTest::newRow("TX set down from code") << "TXSpeedButton" << "setDown" << 0 << 0;
+    QTest::newRow("CQ") << "Button2" << "click" << 0 << 1;
     QTest::newRow("Tuning Up entry") << "N1" << "menu" << 0 << 5;
+    QTest::newRow("Tuning Down entry") << "N2" << "menu" << 0 << 6;
+    QTest::newRow("FastUp entry") << "FastUp1" << "menu" << 0 << 7;
+    QTest::newRow("FastDown entry") << "FastDown1" << "menu" << 0 << 8;
+    QTest::newRow("TX entry") << "TX1" << "menu" << 0 << 1;
+    QTest::newRow("RX entry") << "RX1" << "menu" << 0 << 2;
     QTest::newRow("Varda16 entry") << "PSK161" << "menu" << 0 << 31;
+    QTest::newRow("Varda21 entry") << "PSK211" << "menu" << 0 << 44;
+    QTest::newRow("PSK31 entry") << "PSK311" << "menu" << 0 << 32;
+    QTest::newRow("Varda42 entry") << "PSK421" << "menu" << 0 << 45;
+    QTest::newRow("Varda62 entry") << "PSK621" << "menu" << 0 << 33;
+    QTest::newRow("Varda124 entry") << "PSK1241" << "menu" << 0 << 36;
+    QTest::newRow("QPSK5 entry") << "QPSK51" << "menu" << 0 << 40;
+    QTest::newRow("QPSK7 entry") << "QPSK71" << "menu" << 0 << 41;
+    QTest::newRow("QPSK8 entry") << "QPSK81" << "menu" << 0 << 42;
     QTest::newRow("QPSK9 entry") << "QPSK91" << "menu" << 0 << 43;
     QTest::newRow("RRC-Filter entry, ticked") << "RRCF" << "menu" << 0 << 49;
     QTest::newRow("IQ entry") << "IQ1" << "menu" << 0 << 50;
@@ -266,6 +286,35 @@ void EventsTest::callDoubleClicks() {
     }
     QCOMPARE(m_window->state().rxAfterOver, twice);
     QCOMPARE(m_window->state().txWritePos != m_window->state().txReadPos, twice);
+}
+
+void EventsTest::memoryButtons_data() {
+    QTest::addColumn<int>("memory");
+    for (int k = 1; k <= 6; ++k) QTest::newRow(qPrintable(QStringLiteral("R%1 then M%1").arg(k))) << k;
+}
+
+// Each R button records into its own memory and the M button of the same number recalls it.
+void EventsTest::memoryButtons() {
+    QFETCH(int, memory);
+
+    TerminalState& state = m_window->state();
+    QTest::mouseClick(m_window->find(QStringLiteral("MEMO")), Qt::LeftButton);
+    QVERIFY(m_window->find(QStringLiteral("MEMBOX"))->isVisible());
+    state.roundedTunedFreq = 1000 + memory;
+    QTest::mouseClick(m_window->find(QStringLiteral("R%1").arg(memory)), Qt::LeftButton);
+    state.pendingCommand = 0;
+    QTest::mouseClick(m_window->find(QStringLiteral("M%1").arg(memory)), Qt::LeftButton);
+    QCOMPARE(int(state.pendingCommand), 3);
+    QCOMPARE(int(state.freqCmdHi * 256 + state.freqCmdLo), 1000 + memory);
+}
+
+// Rig appends a carriage return and its file and stores no code, unlike every other button.
+void EventsTest::rigQueuesItsText() {
+    TerminalState& state = m_window->state();
+    state.pendingCommand = 0;
+    QTest::mouseClick(m_window->find(QStringLiteral("Button3")), Qt::LeftButton);
+    QCOMPARE(TxRing::unsentCount(state), 4);
+    QCOMPARE(int(state.pendingCommand), 0);
 }
 
 void EventsTest::exitClosesPortAndWindow() {

@@ -1,5 +1,6 @@
-// The window as the form describes it: every control at its place with its caption and hint, the
-// status bar panels, the menus with their hidden entries, fonts and colours, and the initial states.
+// The window as the form describes it: every control at its place with its hint, the status bar
+// panels, the menus with their hidden entries and shortcuts, fonts and colours, and the controls'
+// ranges. That every control starts as the form file says is form_file_test.cpp's.
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -12,7 +13,6 @@
 #include "tests/qt/support/TestWindow.h"
 
 using namespace varda;
-using varda::test::ctlNamed;
 using varda::test::TestWindow;
 
 class WindowTest : public QObject {
@@ -41,7 +41,6 @@ private:
 
 void WindowTest::window() {
     TForm1& form = m_window->form;
-    QCOMPARE(form.windowTitle(), QStringLiteral("Varda  Multi  Mode PSK Modem (IQ) (ADSP21061) "));
     QVERIFY(m_window->showActive());
     QCOMPARE(form.pos(), QPoint(317, 164));
     QCOMPARE(form.centralWidget()->size(), QSize(871, 603));
@@ -54,133 +53,121 @@ void WindowTest::window() {
 void WindowTest::controls_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("place");
-    QTest::addColumn<QString>("caption");  // the caption, or the text of an edit
     QTest::addColumn<QString>("hint");
-    QTest::addColumn<bool>("visible");
 
     struct Row {
         const char* name;
         int x, y, w, h;
-        const char* caption;
         const char* hint;
-        bool visible;
     };
     const Row rows[] = {
-        {"GroupBox2", 1, -5, 117, 41, " ", "", true},
-        {"BPSKSpeedButton", 5, 15, 47, 23, "&BPSK", "", true},
-        {"QPSKSpeedButton", 53, 12, 60, 26, "&QPSK", "", true},
-        {"REV", 121, 6, 61, 28, " RE&V OFF", "REVERSE Phaseshift (in QPSK)", true},
-        {"RXSpeedButton", 212, 4, 40, 29, "&RX    ", "", true},
-        {"OnAirPanel", 255, 4, 53, 29, "standby", "", true},
-        {"TXSpeedButton", 310, 4, 40, 29, "&TX     ", "", true},
-        {"Button2", 351, 4, 51, 29, "&CQ", "", true},
-        {"Button3", 404, 4, 50, 29, "Ri&g", "", true},
-        {"MEMO", 457, 2, 53, 31, "MEM", "open memory box", true},
-        {"GroupBox3", 517, -4, 114, 42, "CWID", "", true},
-        {"RadioButton1", 9, 18, 53, 23, "ON", "", true},
-        {"RadioButton2", 60, 18, 56, 21, "OFF", "", true},
-        {"MONIButton", 633, 4, 49, 29, "&MONI", "forces DCD", true},
-        {"DCDButton", 682, 4, 65, 29, "&DCD OFF", "activate digital squelch", true},
-        {"AFCButton", 750, 4, 66, 29, "&AFC OFF", "Automatic Frequency Control", true},
-        {"Button1", 821, 4, 49, 29, "E&XIT", "", true},
+        {"GroupBox2", 1, -5, 117, 41, ""},
+        {"BPSKSpeedButton", 5, 15, 47, 23, ""},
+        {"QPSKSpeedButton", 53, 12, 60, 26, ""},
+        {"REV", 121, 6, 61, 28, "REVERSE Phaseshift (in QPSK)"},
+        {"RXSpeedButton", 212, 4, 40, 29, ""},
+        {"OnAirPanel", 255, 4, 53, 29, ""},
+        {"TXSpeedButton", 310, 4, 40, 29, ""},
+        {"Button2", 351, 4, 51, 29, ""},
+        {"Button3", 404, 4, 50, 29, ""},
+        {"MEMO", 457, 2, 53, 31, "open memory box"},
+        {"GroupBox3", 517, -4, 114, 42, ""},
+        {"RadioButton1", 9, 18, 53, 23, ""},
+        {"RadioButton2", 60, 18, 56, 21, ""},
+        {"MONIButton", 633, 4, 49, 29, "forces DCD"},
+        {"DCDButton", 682, 4, 65, 29, "activate digital squelch"},
+        {"AFCButton", 750, 4, 66, 29, "Automatic Frequency Control"},
+        {"Button1", 821, 4, 49, 29, ""},
         // The two text windows carry hints that are not shown.
-        {"OUTPUT", 16, 46, 855, 187, "", "", true},
-        {"INPUT", 16, 233, 855, 139, "", "", true},
-        {"MEMBOX", 588, 238, 259, 52, "MEM", "store tuned PSK chats ", false},
-        {"M1", 31, 10, 34, 18, "M1", "recall", true},
-        {"M2", 65, 10, 35, 18, "M2", "recall", true},
-        {"M3", 102, 10, 35, 18, "M3", "recall", true},
-        {"M4", 142, 10, 34, 18, "M4", "recall", true},
-        {"M5", 180, 10, 34, 18, "M5", "recal", true},
-        {"M6", 218, 10, 34, 18, "M6", "recall", true},
-        {"R1", 30, 30, 34, 18, "R", "record ", true},
-        {"R2", 66, 30, 35, 18, "R", "record", true},
-        {"R3", 102, 30, 35, 18, "R", "record", true},
-        {"R4", 142, 30, 34, 18, "R", "record", true},
-        {"R5", 180, 30, 34, 18, "R", "record", true},
-        {"R6", 218, 30, 34, 18, "R", "record", true},
-        {"Label1", 20, 377, 106, 16, "CALLS in GROUP", "dblclick on CALL for OVER", true},
-        {"call1", 127, 373, 61, 24, " ", "double click for OVER", true},
-        {"call2", 190, 373, 61, 24, " ", "", true},
-        {"call3", 251, 373, 62, 24, " ", "", true},
-        {"call4", 314, 373, 61, 24, " ", "", true},
-        {"call5", 377, 373, 61, 24, " ", "", true},
-        {"FASTAFC", 464, 373, 115, 25, "FAST LOCK  OFF", "", true},
-        {"Spektrum", 18, 400, 631, 148, "", "", true},
-        {"MODE", 21, 401, 70, 22, "MODE", "", true},
-        {"FREL", 585, 402, 61, 24, "FREL", "", true},
-        {"mx", 585, 430, 61, 24, "mx", "", true},
-        {"my", 585, 455, 61, 24, "my", "", true},
-        {"GroupBox1", 652, 393, 131, 117, "spectral display", "", true},
-        {"OFFButton", 6, 23, 60, 21, "OFF", "", true},
-        {"NarrowButton", 6, 52, 113, 23, "abt. +/- 200Hz ", "narrow ", true},
-        {"WideButton", 5, 85, 70, 21, "4kHz", "", true},
-        {"specoffset", 654, 513, 59, 28, "specoffset", "Offset Spectral Display", true},
-        {"SPLEV", 714, 510, 21, 35, "", "", true},
-        {"AVG", 654, 545, 128, 32, "A&VG OFF", "average spectrum", true},
-        {"Tuning", 784, 400, 66, 66, "", "", true},
-        {"FTUNE", 784, 466, 66, 25, "", "", true},
-        {"Label2", 785, 494, 69, 16, "dwn      up    ", "", true},
-        {"Button5", 786, 516, 63, 60, "QR&Z", "", true},
-        {"Aussteuerung", 15, 559, 221, 11, "", "audio input level ", true},
-        {"Label3", 241, 556, 18, 16, "NF", "", true},
-        {"NFAmp", 265, 551, 64, 24, "NFAmp", "", true},
-        {"NF", 330, 551, 22, 24, "", "NF-Audio level ", true},
-        {"MYCALL", 367, 550, 77, 24, "MYCALL", "", true},
-        {"MYCButton", 451, 549, 62, 27, "MYCALL", "", true},
-        {"cwcll", 558, 549, 91, 27, "CW&ID OUT", "force CW-ID", true},
-        {"StatusBar1", 0, 581, 871, 22, "", "", true},
+        {"OUTPUT", 16, 46, 855, 187, ""},
+        {"INPUT", 16, 233, 855, 139, ""},
+        {"MEMBOX", 588, 238, 259, 52, "store tuned PSK chats "},
+        {"M1", 31, 10, 34, 18, "recall"},
+        {"M2", 65, 10, 35, 18, "recall"},
+        {"M3", 102, 10, 35, 18, "recall"},
+        {"M4", 142, 10, 34, 18, "recall"},
+        {"M5", 180, 10, 34, 18, "recal"},
+        {"M6", 218, 10, 34, 18, "recall"},
+        {"R1", 30, 30, 34, 18, "record "},
+        {"R2", 66, 30, 35, 18, "record"},
+        {"R3", 102, 30, 35, 18, "record"},
+        {"R4", 142, 30, 34, 18, "record"},
+        {"R5", 180, 30, 34, 18, "record"},
+        {"R6", 218, 30, 34, 18, "record"},
+        {"Label1", 20, 377, 106, 16, "dblclick on CALL for OVER"},
+        {"call1", 127, 373, 61, 24, "double click for OVER"},
+        {"call2", 190, 373, 61, 24, ""},
+        {"call3", 251, 373, 62, 24, ""},
+        {"call4", 314, 373, 61, 24, ""},
+        {"call5", 377, 373, 61, 24, ""},
+        {"FASTAFC", 464, 373, 115, 25, ""},
+        {"Spektrum", 18, 400, 631, 148, ""},
+        {"MODE", 21, 401, 70, 22, ""},
+        {"FREL", 585, 402, 61, 24, ""},
+        {"mx", 585, 430, 61, 24, ""},
+        {"my", 585, 455, 61, 24, ""},
+        {"GroupBox1", 652, 393, 131, 117, ""},
+        {"OFFButton", 6, 23, 60, 21, ""},
+        {"NarrowButton", 6, 52, 113, 23, "narrow "},
+        {"WideButton", 5, 85, 70, 21, ""},
+        {"specoffset", 654, 513, 59, 28, "Offset Spectral Display"},
+        {"SPLEV", 714, 510, 21, 35, ""},
+        {"AVG", 654, 545, 128, 32, "average spectrum"},
+        {"Tuning", 784, 400, 66, 66, ""},
+        {"FTUNE", 784, 466, 66, 25, ""},
+        {"Label2", 785, 494, 69, 16, ""},
+        {"Button5", 786, 516, 63, 60, ""},
+        {"Aussteuerung", 15, 559, 221, 11, "audio input level "},
+        {"Label3", 241, 556, 18, 16, ""},
+        {"NFAmp", 265, 551, 64, 24, ""},
+        {"NF", 330, 551, 22, 24, "NF-Audio level "},
+        {"MYCALL", 367, 550, 77, 24, ""},
+        {"MYCButton", 451, 549, 62, 27, ""},
+        {"cwcll", 558, 549, 91, 27, "force CW-ID"},
+        {"StatusBar1", 0, 581, 871, 22, ""},
     };
     for (const Row& r : rows) {
-        QTest::newRow(r.name) << QString::fromLatin1(r.name) << QRect(r.x, r.y, r.w, r.h) << QString::fromLatin1(r.caption)
-                              << QString::fromLatin1(r.hint) << r.visible;
+        QTest::newRow(r.name) << QString::fromLatin1(r.name) << QRect(r.x, r.y, r.w, r.h)
+                              << QString::fromLatin1(r.hint);
     }
 }
 
 void WindowTest::controls() {
     QFETCH(QString, name);
     QFETCH(QRect, place);
-    QFETCH(QString, caption);
     QFETCH(QString, hint);
-    QFETCH(bool, visible);
 
     const QWidget* control = m_window->find(name);
     QCOMPARE(control->geometry(), place);
     QCOMPARE(control->toolTip(), hint);
-    QCOMPARE(m_window->form.visible(ctlNamed(name)), visible);
-    // A control has a caption or a text, not both; either reads back as given.
-    const Ctl ctl = ctlNamed(name);
-    QCOMPARE(QString::fromLatin1(m_window->form.caption(ctl) + m_window->form.text(ctl)), caption);
 }
 
 void WindowTest::panels_data() {
     QTest::addColumn<int>("panel");
-    QTest::addColumn<QString>("text");
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("right");  // where the next panel begins
 
-    QTest::newRow("0 osz") << 0 << "osz" << 0 << 70;
-    QTest::newRow("1 Mod") << 1 << "Mod" << 70 << 120;
-    QTest::newRow("2 ILV") << 2 << "ILV" << 120 << 180;
-    QTest::newRow("3 KeyBufSize") << 3 << "KeyBufSize" << 180 << 220;
-    QTest::newRow("4 RX") << 4 << "RX" << 220 << 260;
-    QTest::newRow("5 bpass") << 5 << "bpass" << 260 << 320;
-    QTest::newRow("6 cwid") << 6 << "cwid" << 320 << 400;
-    QTest::newRow("7 com") << 7 << "com" << 400 << 450;
-    QTest::newRow("8 software, to the end of the bar") << 8 << "software" << 450 << 871;
-    QTest::newRow("9 does not exist") << 9 << "" << -1 << -1;
+    QTest::newRow("0") << 0 << 0 << 70;
+    QTest::newRow("1") << 1 << 70 << 120;
+    QTest::newRow("2") << 2 << 120 << 180;
+    QTest::newRow("3") << 3 << 180 << 220;
+    QTest::newRow("4") << 4 << 220 << 260;
+    QTest::newRow("5") << 5 << 260 << 320;
+    QTest::newRow("6") << 6 << 320 << 400;
+    QTest::newRow("7") << 7 << 400 << 450;
+    QTest::newRow("8, to the end of the bar") << 8 << 450 << 871;
+    QTest::newRow("9 does not exist") << 9 << -1 << -1;
 }
 
 void WindowTest::panels() {
     QFETCH(int, panel);
-    QFETCH(QString, text);
     QFETCH(int, left);
     QFETCH(int, right);
 
-    QCOMPARE(QString::fromStdString(m_window->form.panelText(panel)), text);
     const QLabel* label = m_window->form.controls().panel(panel);
     if (left < 0) {
         QVERIFY(label == nullptr);
+        QCOMPARE(m_window->form.panelText(panel), std::string());
         return;
     }
     // Panels are separated by a gap of two pixels, the next one begins at `right`.
@@ -192,67 +179,57 @@ void WindowTest::panels() {
 void WindowTest::menuEntries_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("menu");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<bool>("visible");
     QTest::addColumn<bool>("tickable");
-    QTest::addColumn<bool>("ticked");
     QTest::addColumn<QString>("key");
 
     struct Row {
         const char* name;
         const char* menu;
-        const char* caption;
-        bool visible, tickable, ticked;
+        bool tickable;
         const char* key;
     };
     const Row rows[] = {
-        {"N1", "Options1", "Tuning &Up", false, false, false, "F9"},
-        {"N2", "Options1", "Tuning &Down", false, false, false, "F10"},
-        {"FastUp1", "Options1", "FastU&p", false, false, false, "F11"},
-        {"FastDown1", "Options1", "FastD&own", false, false, false, "F12"},
-        {"RX1", "Options1", "RX", false, false, false, "F2"},
-        {"TX1", "Options1", "TX", false, false, false, "F1"},
-        {"Com11", "Options1", "Com &1", true, true, false, ""},
-        {"Com21", "Options1", "Com &2", true, true, true, ""},
-        {"Com31", "Options1", "Com &3", true, true, false, ""},
-        {"Com41", "Options1", "Com &4", true, true, false, ""},
-        {"RRCF", "Fsample1", "RRC-Filter", true, true, true, ""},
-        {"Umlaute1", "Fsample1", "Umlaute", true, true, false, ""},
-        {"IQ1", "Fsample1", "IQ", true, true, false, ""},
-        {"PSK161", "Fsample1", "Varda16", false, true, false, ""},
-        {"PSK211", "Fsample1", "Varda21", false, true, false, ""},
-        {"PSK311", "Fsample1", "PSK31", false, true, true, ""},
-        {"PSK421", "Fsample1", "Varda42", false, true, false, ""},
-        {"PSK621", "Fsample1", "Varda62", false, true, false, ""},
-        {"PSK1241", "Fsample1", "Varda124", false, true, false, ""},
-        {"BlankEntry", "Fsample1", "", true, false, false, ""},
-        {"QPSK51", "Fsample1", "QPSK5", false, true, true, ""},
-        {"QPSK71", "Fsample1", "QPSK7", false, true, false, ""},
-        {"QPSK81", "Fsample1", "QPSK8", false, true, false, ""},
-        {"QPSK91", "Fsample1", "QPSK9", false, true, false, ""},
-        {"Version1", "Info1", "Version", true, false, false, ""},
+        {"N1", "Options1", false, "F9"},
+        {"N2", "Options1", false, "F10"},
+        {"FastUp1", "Options1", false, "F11"},
+        {"FastDown1", "Options1", false, "F12"},
+        {"RX1", "Options1", false, "F2"},
+        {"TX1", "Options1", false, "F1"},
+        {"Com11", "Options1", true, ""},
+        {"Com21", "Options1", true, ""},
+        {"Com31", "Options1", true, ""},
+        {"Com41", "Options1", true, ""},
+        {"RRCF", "Fsample1", true, ""},
+        {"Umlaute1", "Fsample1", true, ""},
+        {"IQ1", "Fsample1", true, ""},
+        {"PSK161", "Fsample1", true, ""},
+        {"PSK211", "Fsample1", true, ""},
+        {"PSK311", "Fsample1", true, ""},
+        {"PSK421", "Fsample1", true, ""},
+        {"PSK621", "Fsample1", true, ""},
+        {"PSK1241", "Fsample1", true, ""},
+        {"BlankEntry", "Fsample1", false, ""},
+        {"QPSK51", "Fsample1", true, ""},
+        {"QPSK71", "Fsample1", true, ""},
+        {"QPSK81", "Fsample1", true, ""},
+        {"QPSK91", "Fsample1", true, ""},
+        {"Version1", "Info1", false, ""},
     };
     for (const Row& r : rows) {
-        QTest::newRow(r.name) << QString::fromLatin1(r.name) << QString::fromLatin1(r.menu) << QString::fromLatin1(r.caption)
-                              << r.visible << r.tickable << r.ticked << QString::fromLatin1(r.key);
+        QTest::newRow(r.name) << QString::fromLatin1(r.name) << QString::fromLatin1(r.menu) << r.tickable
+                              << QString::fromLatin1(r.key);
     }
 }
 
 void WindowTest::menuEntries() {
     QFETCH(QString, name);
     QFETCH(QString, menu);
-    QFETCH(QString, caption);
-    QFETCH(bool, visible);
     QFETCH(bool, tickable);
-    QFETCH(bool, ticked);
     QFETCH(QString, key);
 
     const auto* action = m_window->find<QAction>(name);
     QVERIFY(m_window->find<QMenu>(menu)->actions().contains(const_cast<QAction*>(action)));
-    QCOMPARE(action->text(), caption);
-    QCOMPARE(action->isVisible(), visible);
     QCOMPARE(action->isCheckable(), tickable);
-    QCOMPARE(action->isChecked(), ticked);
     // Shortcuts belong to the window, so that they work while their entry is hidden.
     const auto* shortcut = m_window->form.findChild<QShortcut*>(name + QStringLiteral("Shortcut"));
     QCOMPARE(shortcut ? shortcut->key().toString() : QString(), key);
@@ -260,9 +237,9 @@ void WindowTest::menuEntries() {
 
 void WindowTest::menuOrder() {
     const QMenuBar* bar = m_window->form.menuBar();
-    QStringList titles;
-    for (const QAction* menu : bar->actions()) titles << menu->text();
-    QCOMPARE(titles, (QStringList{"Com&port", "M&ode", "&Info"}));
+    QStringList menus;
+    for (const QAction* menu : bar->actions()) menus << menu->menu()->objectName();
+    QCOMPARE(menus, (QStringList{"Options1", "Fsample1", "Info1"}));
     QStringList fsample;
     for (const QAction* entry : m_window->find<QMenu>(QStringLiteral("Fsample1"))->actions()) fsample << entry->objectName();
     QCOMPARE(fsample, (QStringList{"RRCF", "Umlaute1", "IQ1", "PSK161", "PSK211", "PSK311", "PSK421", "PSK621",
@@ -312,25 +289,14 @@ void WindowTest::states_data() {
     QTest::addColumn<QString>("property");
     QTest::addColumn<QVariant>("value");
 
-    QTest::newRow("BPSK pressed") << "BPSKSpeedButton" << "checked" << QVariant(true);
-    QTest::newRow("QPSK raised") << "QPSKSpeedButton" << "checked" << QVariant(false);
-    QTest::newRow("RX pressed") << "RXSpeedButton" << "checked" << QVariant(true);
-    QTest::newRow("TX raised") << "TXSpeedButton" << "checked" << QVariant(false);
-    QTest::newRow("CWID OFF selected") << "RadioButton2" << "checked" << QVariant(true);
-    QTest::newRow("CWID ON not selected") << "RadioButton1" << "checked" << QVariant(false);
-    QTest::newRow("4kHz selected") << "WideButton" << "checked" << QVariant(true);
-    QTest::newRow("spectrum OFF not selected") << "OFFButton" << "checked" << QVariant(false);
-    QTest::newRow("SPLEV at 80") << "SPLEV" << "position" << QVariant(80);
     QTest::newRow("SPLEV steps 20") << "SPLEV" << "singleStep" << QVariant(20);
     QTest::newRow("SPLEV up to 80") << "SPLEV" << "maximum" << QVariant(80);
     QTest::newRow("SPLEV vertical") << "SPLEV" << "orientation" << QVariant::fromValue(Qt::Vertical);
     QTest::newRow("NF up to 255") << "NF" << "maximum" << QVariant(255);
-    QTest::newRow("NF at 0") << "NF" << "position" << QVariant(0);
     QTest::newRow("FTUNE from -100") << "FTUNE" << "minimum" << QVariant(-100);
     QTest::newRow("FTUNE up to 100") << "FTUNE" << "maximum" << QVariant(100);
     QTest::newRow("FTUNE horizontal") << "FTUNE" << "orientation" << QVariant::fromValue(Qt::Horizontal);
     QTest::newRow("level bar up to 10") << "Aussteuerung" << "maximum" << QVariant(10);
-    QTest::newRow("level bar empty") << "Aussteuerung" << "value" << QVariant(0);
     QTest::newRow("OUTPUT read-only") << "OUTPUT" << "readOnly" << QVariant(true);
     QTest::newRow("INPUT editable") << "INPUT" << "readOnly" << QVariant(false);
     QTest::newRow("INPUT has no undo") << "INPUT" << "undoRedoEnabled" << QVariant(false);

@@ -1,12 +1,12 @@
 #include "tests/support/Fakes.h"
 
+#include "ground/EllipseRaster.h"
 #include "ground/LineRaster.h"
 #include "ground/TextCell.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 #include <stdexcept>
 
 namespace varda::test {
@@ -49,21 +49,7 @@ void PixelCanvas::rectangle(int x1, int y1, int x2, int y2, Rgb fill) {
 }
 
 void PixelCanvas::ellipse(int x1, int y1, int x2, int y2, Rgb fill) {
-    // Inside test against the ellipse inscribed in the pixel box; outline where a neighbour is outside.
-    const double cx = (x1 + x2 - 1) / 2.0, cy = (y1 + y2 - 1) / 2.0;
-    const double rx = (x2 - x1) / 2.0, ry = (y2 - y1) / 2.0;
-    auto insideEllipse = [&](int x, int y) {
-        const double u = (x - cx) / rx, v = (y - cy) / ry;
-        return u * u + v * v <= 1.0;
-    };
-    for (int y = y1; y < y2; ++y) {
-        for (int x = x1; x < x2; ++x) {
-            if (!insideEllipse(x, y)) continue;
-            const bool edge = !insideEllipse(x - 1, y) || !insideEllipse(x + 1, y) ||
-                              !insideEllipse(x, y - 1) || !insideEllipse(x, y + 1);
-            plot(x, y, edge ? m_pen : fill);
-        }
-    }
+    rasterEllipse(x1, y1, x2, y2, [&](int x, int y, bool outline) { plot(x, y, outline ? m_pen : fill); });
 }
 
 void PixelCanvas::text(int x, int y, std::string_view text, Rgb fontColor, Rgb cellColor) {
@@ -141,83 +127,37 @@ void FakeFiles::put(const std::string& name, std::string_view content) {
 
 namespace {
 
-using Group = std::initializer_list<Ctl>;
-const Group kSpeedPairs[] = {{Ctl::BPSKSpeedButton, Ctl::QPSKSpeedButton}, {Ctl::RXSpeedButton, Ctl::TXSpeedButton}};
-const Group kRadioGroups[] = {{Ctl::RadioButton1, Ctl::RadioButton2},
-                              {Ctl::OFFButton, Ctl::NarrowButton, Ctl::WideButton}};
-const Group kMenuRadioGroups[] = {
-    {Ctl::Com11, Ctl::Com21, Ctl::Com31, Ctl::Com41},
-    {Ctl::PSK161, Ctl::PSK211, Ctl::PSK311, Ctl::PSK421, Ctl::PSK621, Ctl::PSK1241},
-    {Ctl::QPSK51, Ctl::QPSK71, Ctl::QPSK81, Ctl::QPSK91},
-};
-
-template <std::size_t N>
-const Group* groupOf(const Group (&groups)[N], Ctl ctl) {
-    for (const Group& g : groups) {
-        if (std::find(g.begin(), g.end(), ctl) != g.end()) return &g;
-    }
-    return nullptr;
+// The form file's controls as they start, copied whole into each new fake.
+const std::array<ControlState, kControlCount>& initialControls() {
+    static const std::array<ControlState, kControlCount> initial = [] {
+        std::array<ControlState, kControlCount> out{};
+        for (const Ctl ctl : allControls()) {
+            out[static_cast<std::size_t>(ctl)] = FormFile::mainWindow().control(ctl).initial;
+        }
+        return out;
+    }();
+    return initial;
 }
 
 }  // namespace
 
-FakeForm::FakeForm() : panels{"osz", "Mod", "ILV", "KeyBufSize", "RX", "bpass", "cwid", "com", "software"} {
-    const std::pair<Ctl, const char*> captions[] = {
-        {Ctl::TForm1, "Varda  Multi  Mode PSK Modem (IQ) (ADSP21061) "},
-        {Ctl::BPSKSpeedButton, "&BPSK"}, {Ctl::QPSKSpeedButton, "&QPSK"}, {Ctl::REV, " RE&V OFF"},
-        {Ctl::RXSpeedButton, "&RX    "}, {Ctl::OnAirPanel, "standby"}, {Ctl::TXSpeedButton, "&TX     "},
-        {Ctl::Button2, "&CQ"}, {Ctl::Button3, "Ri&g"}, {Ctl::MEMO, "MEM"}, {Ctl::GroupBox3, "CWID"},
-        {Ctl::RadioButton1, "ON"}, {Ctl::RadioButton2, "OFF"}, {Ctl::MONIButton, "&MONI"},
-        {Ctl::DCDButton, "&DCD OFF"}, {Ctl::AFCButton, "&AFC OFF"}, {Ctl::Button1, "E&XIT"},
-        {Ctl::MEMBOX, "MEM"}, {Ctl::FASTAFC, "FAST LOCK  OFF"}, {Ctl::GroupBox1, "spectral display"},
-        {Ctl::OFFButton, "OFF"}, {Ctl::NarrowButton, "abt. +/- 200Hz "}, {Ctl::WideButton, "4kHz"},
-        {Ctl::AVG, "A&VG OFF"}, {Ctl::Button5, "QR&Z"}, {Ctl::MYCButton, "MYCALL"}, {Ctl::cwcll, "CW&ID OUT"},
-    };
-    for (const auto& [ctl, caption] : captions) m_controls[ctl].caption = caption;
-    const std::pair<Ctl, const char*> texts[] = {
-        {Ctl::call1, " "}, {Ctl::call2, " "}, {Ctl::call3, " "}, {Ctl::call4, " "}, {Ctl::call5, " "},
-        {Ctl::MYCALL, "MYCALL"}, {Ctl::FREL, "FREL"}, {Ctl::mx, "mx"}, {Ctl::my, "my"}, {Ctl::MODE, "MODE"},
-        {Ctl::specoffset, "specoffset"}, {Ctl::NFAmp, "NFAmp"},
-    };
-    for (const auto& [ctl, text] : texts) m_controls[ctl].text = text;
-    for (Ctl ctl : {Ctl::BPSKSpeedButton, Ctl::RXSpeedButton}) m_controls[ctl].down = true;
-    for (Ctl ctl : {Ctl::RadioButton2, Ctl::WideButton}) m_controls[ctl].selected = true;
-    for (Ctl ctl : {Ctl::Com21, Ctl::RRCF, Ctl::PSK311, Ctl::QPSK51}) m_controls[ctl].tick = true;
-    for (Ctl ctl : {Ctl::N1, Ctl::N2, Ctl::FastUp1, Ctl::FastDown1, Ctl::RX1, Ctl::TX1, Ctl::MEMBOX, Ctl::PSK161,
-                    Ctl::PSK211, Ctl::PSK311, Ctl::PSK421, Ctl::PSK621, Ctl::PSK1241, Ctl::QPSK51, Ctl::QPSK71,
-                    Ctl::QPSK81, Ctl::QPSK91}) {
-        m_controls[ctl].visible = false;
-    }
-    m_controls[Ctl::SPLEV].position = 80;
-    m_controls[Ctl::OnAirPanel].color = colors::clGreen;
-}
+FakeForm::FakeForm() : panels(FormFile::mainWindow().panels()), m_controls(initialControls()) {}
 
-const ControlState& FakeForm::at(Ctl ctl) const {
-    static const ControlState kDefault;
-    auto it = m_controls.find(ctl);
-    return it == m_controls.end() ? kDefault : it->second;
+void FakeForm::clearGroup(Ctl ctl, bool ControlState::*flag) {
+    for (const Ctl other : FormFile::mainWindow().control(ctl).group) control(other).*flag = false;
 }
 
 void FakeForm::setTick(Ctl ctl, bool ticked) {
-    if (const Group* group = groupOf(kMenuRadioGroups, ctl); group && ticked) {
-        for (Ctl other : *group) m_controls[other].tick = false;
-    }
-    m_controls[ctl].tick = ticked;
+    if (ticked) clearGroup(ctl, &ControlState::tick);
+    control(ctl).tick = ticked;
 }
 
 void FakeForm::setDown(Ctl ctl) {
-    if (const Group* pair = groupOf(kSpeedPairs, ctl)) {
-        for (Ctl other : *pair) m_controls[other].down = false;
-    }
-    m_controls[ctl].down = true;
+    clearGroup(ctl, &ControlState::checked);
+    control(ctl).checked = true;
 }
 
-void FakeForm::setSelected(Ctl ctl) {
-    if (const Group* group = groupOf(kRadioGroups, ctl)) {
-        for (Ctl other : *group) m_controls[other].selected = false;
-    }
-    m_controls[ctl].selected = true;
-}
+void FakeForm::setSelected(Ctl ctl) { setDown(ctl); }
 
 void FakeForm::showModalMessage(std::string_view title, std::string_view text) {
     modalBoxes.push_back({std::string(title), std::string(text)});

@@ -1,6 +1,7 @@
 #pragma once
 // Test doubles of the core's four ways out: a window that keeps every control's state and draws on
 // pixel grids, a serial line and pauser that write one shared log, and files held in memory.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "ground/Context.h"
+#include "tests/support/FormFile.h"
 
 namespace varda::test {
 
@@ -114,43 +116,31 @@ public:
     std::vector<std::string> reads;
 };
 
-struct ControlState {
-    std::string caption;
-    std::string text;
-    bool tick = false;
-    bool visible = true;
-    bool down = false;
-    bool selected = false;
-    int position = 0;
-    std::optional<Rgb> color;
-    std::optional<Rgb> fontColor;
-};
-
-// A window that remembers what the core set. `FakeForm()` starts as the window definition describes
-// the controls the core reads back (selections, ticks, pressed buttons, texts, positions, visibility).
-// A derived form may hand out other canvases.
+// A window that remembers what the core set. It starts as the form file describes the window
+// (FormFile.h), and its speed buttons, radio buttons and menu ticks exclude one another in the groups
+// the form file gives them. A derived form may hand out other canvases.
 class FakeForm : public Form {
 public:
     static constexpr Rgb kWindowColor{255, 255, 255};
 
     FakeForm();
 
-    void setCaption(Ctl ctl, std::string_view caption) override { m_controls[ctl].caption = caption; }
+    void setCaption(Ctl ctl, std::string_view caption) override { control(ctl).caption = caption; }
     std::string caption(Ctl ctl) const override { return at(ctl).caption; }
-    void setText(Ctl ctl, std::string_view text) override { m_controls[ctl].text = text; }
+    void setText(Ctl ctl, std::string_view text) override { control(ctl).text = text; }
     std::string text(Ctl ctl) const override { return at(ctl).text; }
     void setTick(Ctl ctl, bool ticked) override;
     bool tick(Ctl ctl) const override { return at(ctl).tick; }
-    void setVisible(Ctl ctl, bool visible) override { m_controls[ctl].visible = visible; }
+    void setVisible(Ctl ctl, bool visible) override { control(ctl).visible = visible; }
     bool visible(Ctl ctl) const override { return at(ctl).visible; }
     void setDown(Ctl ctl) override;
-    bool down(Ctl ctl) const override { return at(ctl).down; }
+    bool down(Ctl ctl) const override { return at(ctl).checked; }
     void setSelected(Ctl ctl) override;
-    bool selected(Ctl ctl) const override { return at(ctl).selected; }
-    void setPosition(Ctl ctl, int position) override { m_controls[ctl].position = position; }
+    bool selected(Ctl ctl) const override { return at(ctl).checked; }
+    void setPosition(Ctl ctl, int position) override { control(ctl).position = position; }
     int position(Ctl ctl) const override { return at(ctl).position; }
-    void setColor(Ctl ctl, Rgb color) override { m_controls[ctl].color = color; }
-    void setFontColor(Ctl ctl, Rgb color) override { m_controls[ctl].fontColor = color; }
+    void setColor(Ctl ctl, Rgb color) override { control(ctl).color = color; }
+    void setFontColor(Ctl ctl, Rgb color) override { control(ctl).fontColor = color; }
     Rgb windowColor() const override { return windowColour; }
     void setPanelText(int panel, std::string_view text) override { panels.at(static_cast<std::size_t>(panel)) = text; }
     std::string panelText(int panel) const override { return panels.at(static_cast<std::size_t>(panel)); }
@@ -168,7 +158,7 @@ public:
     void quit() override { ++quitCalls; }
     Canvas& canvas(Ctl ctl) override;
 
-    ControlState& control(Ctl ctl) { return m_controls[ctl]; }
+    ControlState& control(Ctl ctl) { return m_controls[static_cast<std::size_t>(ctl)]; }
     Rgb colorOf(Ctl ctl) const { return at(ctl).color.value_or(Rgb{}); }
     std::optional<Rgb> fontColorOf(Ctl ctl) const { return at(ctl).fontColor; }
 
@@ -189,9 +179,11 @@ public:
     PixelCanvas tuning{66, 66};
 
 private:
-    const ControlState& at(Ctl ctl) const;
+    const ControlState& at(Ctl ctl) const { return m_controls[static_cast<std::size_t>(ctl)]; }
+    // Clears the flag on every control of ctl's group (see FormControl::group).
+    void clearGroup(Ctl ctl, bool ControlState::*flag);
 
-    std::map<Ctl, ControlState> m_controls;
+    std::array<ControlState, kControlCount> m_controls;
 };
 
 // A terminal-facing bundle: state, fakes and the context that ties them, for subsystem tests.

@@ -6,9 +6,12 @@
 #include <QTest>
 #include <QWidget>
 
+#include <optional>
+
 #include "app/Terminal.h"
 #include "app/qt/FormControls.h"
 #include "app/qt/TForm1.h"
+#include "ground/ControlNames.h"
 #include "tests/support/Fakes.h"
 
 namespace varda::test {
@@ -44,10 +47,9 @@ struct TestWindow {
 
 // The control of that given name.
 inline Ctl ctlNamed(const QString& name) {
-    for (const Ctl ctl : FormControls::all()) {
-        if (name == QLatin1String(FormControls::name(ctl))) return ctl;
-    }
-    qFatal("no control named %s", qPrintable(name));
+    const std::optional<Ctl> ctl = findControl(name.toStdString());
+    if (!ctl) qFatal("no control named %s", qPrintable(name));
+    return *ctl;
 }
 
 }  // namespace varda::test

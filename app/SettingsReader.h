@@ -9,7 +9,7 @@
 // Lines after the sixth are ignored. A number skips blanks, control characters and blank lines in
 // front of it, must be a whole number, and anything after it on its line is a comment. A file that
 // ends early is no error: missing numbers read as 0, a missing callsign as empty text, and there is no
-// marker. Ctrl-Z ends the file; CR, CR LF and LF each end a line.
+// marker. Line ends and the end of the file follow the text-file rules of ground/TextFile.h.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,9 +27,9 @@ inline constexpr std::string_view kSettingsFileName = "Varda.ini";
 // and ';' were avoided so that a comment on line 6 never enables the entry by accident.
 inline constexpr std::uint8_t kSettingsMarker = '*';
 
-class Settings {
+class SettingsReader {
 public:
-    explicit Settings(std::vector<std::uint8_t> bytes) : m_file(std::move(bytes)) {}
+    explicit SettingsReader(std::vector<std::uint8_t> bytes) : m_file(std::move(bytes)) {}
 
     // Reads a whole number (optional sign, decimal digits, at most 32 characters, within 32 bits) and
     // skips the rest of its line. At the end of the file the number is 0. Nothing when the characters

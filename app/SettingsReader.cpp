@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "app/SettingsReader.h"
 
 #include <cstdint>
 #include <limits>
@@ -32,16 +32,16 @@ std::optional<std::int32_t> parseWholeNumber(std::string_view s) {
 
 }  // namespace
 
-std::optional<std::int32_t> Settings::readNumber() {
+std::optional<std::int32_t> SettingsReader::readNumber() {
     if (!m_file.skipBlanks()) return 0;
     const std::optional<std::int32_t> value = parseWholeNumber(m_file.readToken(kMaxNumberChars));
     if (value) m_file.skipLine();
     return value;
 }
 
-std::string Settings::readText() { return m_file.readRestOfLine(); }
+std::string SettingsReader::readText() { return m_file.readRestOfLine(); }
 
-bool Settings::readMarker() {
+bool SettingsReader::readMarker() {
     if (m_file.eof()) return false;
     const bool match = m_file.peek() == kSettingsMarker;
     // A line end is the first character of an empty line 6; it is not taken, so skipping the rest of
