@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,12 +31,19 @@ void write(const std::filesystem::path& file, const Bytes& bytes) {
 // ---- the board's stream, behind the stream target's header ------------------------------------------
 
 // Header: receive events of `chunk` bytes (1..16, or a multiple of 64 up to 2048), the view and
-// averaging, the trace offset.
-Bytes streamHeader(int chunk, bool narrow, bool average, std::uint32_t offset) {
+// averaging, the trace offset, and the click-to-tune marker when the operator drags it.
+Bytes streamHeader(int chunk, bool narrow, bool average, std::uint32_t offset, std::optional<std::int16_t> marker = {}) {
     const int n = chunk <= 16 ? chunk - 1 : chunk / 64 + 15;
     const auto flags = static_cast<std::uint8_t>(n | (narrow ? 64 : 0) | (average ? 128 : 0));
-    return {flags, static_cast<std::uint8_t>(offset >> 24), static_cast<std::uint8_t>(offset >> 16),
-            static_cast<std::uint8_t>(offset >> 8), static_cast<std::uint8_t>(offset)};
+    const auto x = static_cast<std::uint16_t>(marker.value_or(0));
+    return {flags,
+            static_cast<std::uint8_t>(offset >> 24),
+            static_cast<std::uint8_t>(offset >> 16),
+            static_cast<std::uint8_t>(offset >> 8),
+            static_cast<std::uint8_t>(offset),
+            static_cast<std::uint8_t>(marker ? 1 : 0),
+            static_cast<std::uint8_t>(x >> 8),
+            static_cast<std::uint8_t>(x)};
 }
 
 Bytes spectrumFrame(int peakBin) {
@@ -80,6 +88,10 @@ void streamSeeds(const std::filesystem::path& dir) {
     Bytes offset = streamHeader(64, false, false, 0x7FFFFFFE);
     append(offset, spectrumFrame(100));
     write(dir / "largest_offset", offset);
+
+    Bytes dragged = streamHeader(2048, true, false, 80, std::int16_t{200});
+    append(dragged, spectrumFrame(256));
+    write(dir / "marker_dragged", dragged);
 }
 
 // ---- the terminal's replies, as the reply-parser target's script ------------------------------------

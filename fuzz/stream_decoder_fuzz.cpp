@@ -4,6 +4,8 @@
 //   byte 0      bits 0-5, n: receive events carry n + 1 bytes each when n < 16, else (n - 15) * 64
 //               up to the 2048 of one read; bit 6: the narrow view; bit 7: averaging
 //   bytes 1-4   the trace offset (any 32-bit value, as the settings file can give), high byte first
+//   byte 5      bit 0: the operator is dragging the click-to-tune marker
+//   bytes 6-7   the marker's column, a signed 16-bit value (a dragged pointer may leave the image)
 //   the rest    the stream, with a 100 ms tick after every fourth receive event
 #include <algorithm>
 #include <cstddef>
@@ -23,7 +25,7 @@ void check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace varda;
-    constexpr std::size_t kHeader = 5;
+    constexpr std::size_t kHeader = 8;
     std::uint8_t header[kHeader] = {};  // a short input leaves the rest of the header zero
     for (std::size_t i = 0; i < kHeader && i < size; ++i) header[i] = data[i];
     test::CoordinateRig r(true);
@@ -34,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.spectrumAverage = (header[0] & 128) != 0;
     s.specOffset = static_cast<std::int32_t>(std::uint32_t{header[1]} << 24 | std::uint32_t{header[2]} << 16 |
                                              std::uint32_t{header[3]} << 8 | header[4]);
+    s.markerDrag = (header[5] & 1) != 0;
+    s.markerX = static_cast<std::int16_t>(header[6] << 8 | header[7]);
 
     int events = 0;
     for (std::size_t pos = kHeader; pos < size; pos += chunk) {
