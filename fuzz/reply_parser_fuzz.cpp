@@ -29,7 +29,7 @@ std::size_t payloadLimit(Payload payload) {
     case Payload::None: return 0;
     case Payload::Level: return 1;
     case Payload::Frequency: return 2;
-    case Payload::Callsign: return 256;
+    case Payload::Callsign: return 256;  // the parser takes up to 256 bytes before the closing 255
     case Payload::Coefficients: return kMaxCoefficientBytes;
     }
     return 0;

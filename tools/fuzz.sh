@@ -40,7 +40,7 @@ for name in "${targets[@]}"; do
   status=0
   "build-fuzz/fuzz/fuzz_$name" "$budget" -max_len=4096 -timeout=10 -print_final_stats=1 \
     -artifact_prefix="build-fuzz/findings/$name-" "$corpus" "${seeds[@]}" >"$log" 2>&1 || status=$?
-  sed -n -E '/^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::average_exec_per_sec)/p' "$log"
+  sed -n -E '/^(#[0-9]+[[:space:]]+DONE|Done [0-9]+ runs|stat::number_of_executed_units|stat::average_exec_per_sec)/p' "$log"
   if [ "$status" -ne 0 ]; then
     tail -n 40 "$log"
     echo "$name: the fuzzer stopped with status $status (finding in build-fuzz/findings/)" >&2
