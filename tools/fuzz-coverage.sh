@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Line coverage of the code each fuzz target reads into, from its seeds and its kept corpus (run
 # tools/fuzz.sh first for more than the seeds):
-#   tools/fuzz-coverage.sh [TARGET...]
+#   [VARDA_FUZZ_CORPUS=DIR] tools/fuzz-coverage.sh [TARGET...]
+# The corpus of target T is DIR/T, by default build-fuzz/corpus/T (the one tools/fuzz.sh keeps).
 # Builds the targets once more with clang's source-based coverage (build-fuzz-cov), runs every input
 # once, and prints llvm-cov's report for the target's files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${VARDA_JOBS:-$(nproc)}
 build=build-fuzz-cov
+corpora=${VARDA_FUZZ_CORPUS:-build-fuzz/corpus}
 targets=("$@")
 
 # The files each target is there to read into.
@@ -38,7 +40,7 @@ rm -rf "$build/profiles"
 mkdir -p "$build/profiles"
 for name in "${targets[@]}"; do
   inputs=()
-  for dir in "fuzz/seeds/$name" "$build/fuzz/seeds/$name" "build-fuzz/corpus/$name"; do
+  for dir in "fuzz/seeds/$name" "$build/fuzz/seeds/$name" "$corpora/$name"; do
     [ -d "$dir" ] && inputs+=("$dir")
   done
   profile="$build/profiles/$name"
