@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${VARDA_JOBS:-$(nproc)}
-build=build-fuzz-cov
+build="build-fuzz-cov"
 corpora=${VARDA_FUZZ_CORPUS:-build-fuzz/corpus}
 targets=("$@")
 
