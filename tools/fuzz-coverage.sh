@@ -28,7 +28,7 @@ files_of() {
 
 echo "== coverage build"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDA_WITH_FUZZ=ON \
-  -DVARDA_WITH_QT=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DVARDA_WITH_SIM=ON -DVARDA_WITH_TESTS=OFF \
+  -DVARDA_WITH_QT=OFF -DVARDA_WITH_SIM=ON -DVARDA_WITH_TESTS=OFF \
   -DVARDA_WITH_BENCH=OFF -DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping" \
   -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate" >/dev/null
 cmake --build "$build" -j "$jobs"

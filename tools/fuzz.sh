@@ -20,7 +20,7 @@ esac
 
 echo "== fuzz build"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDA_WITH_FUZZ=ON \
-  -DVARDA_WERROR=ON -DVARDA_WITH_QT=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DVARDA_WITH_SIM=ON \
+  -DVARDA_WERROR=ON -DVARDA_WITH_QT=OFF -DVARDA_WITH_SIM=ON \
   -DVARDA_WITH_TESTS=OFF -DVARDA_WITH_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs"
 if [ ${#targets[@]} -eq 0 ]; then
