@@ -3,6 +3,8 @@
 // subsystem, wires them together, and offers every handler of the window under its given name. The
 // Qt layer forwards each widget event here and implements Form; tests drive it with fakes.
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "app/PortSelection.h"
 #include "app/Startup.h"
@@ -15,8 +17,10 @@
 #include "display/StatusBar.h"
 #include "display/TuningDial.h"
 #include "ground/Context.h"
+#include "ground/TerminalWatcher.h"
 #include "link/CommandChannel.h"
 #include "link/StreamDecoder.h"
+#include "transmit/GroupCalls.h"
 #include "transmit/Keyboard.h"
 #include "transmit/Macros.h"
 
@@ -30,6 +34,10 @@ public:
 
     TerminalState& state() { return m_state; }
     const TerminalState& state() const { return m_state; }
+
+    // The extras beside the window watch from here; a watcher stays until it is dropped.
+    void watch(TerminalWatcher& watcher) { m_watchers.push_back(&watcher); }
+    void unwatch(TerminalWatcher& watcher) { std::erase(m_watchers, &watcher); }
 
     // Application shell.
     void FormCreate() { m_startup.FormCreate(); }
@@ -123,18 +131,19 @@ public:
     void CWIDOFFButtonClick() { m_macros.CWIDOFFButtonClick(); }
     void cwcllClick() { m_macros.cwcllClick(); }
 
+    // A callsign from the received text into the group.
+    GroupCalls::Outcome OUTPUTDblClick(std::string_view word, bool shift) { return m_groupCalls.OUTPUTDblClick(word, shift); }
+
 private:
     // DecoderSink: where the decoder's items go.
-    void receiveTextByte(std::uint8_t b) override { m_receivedText.receiveTextByte(b); }
+    void receiveTextByte(std::uint8_t b) override;
     void answerTxPoll() override { m_channel.answerTxPoll(); }
-    void answerCommandPoll() override { m_channel.answerCommandPoll(); }
-    void applyStatusFrame(std::uint8_t hi, std::uint8_t lo, std::uint8_t flags) override {
-        m_statusBar.applyStatusFrame(hi, lo, flags);
-    }
+    void answerCommandPoll() override;
+    void applyStatusFrame(std::uint8_t hi, std::uint8_t lo, std::uint8_t flags) override;
     void showIdentification(std::uint8_t b) override { m_statusBar.showIdentification(b); }
     void drawNeedle(std::uint8_t sample) override { m_dial.drawNeedle(sample); }
     void storeSpectrumLevel(int bin, std::uint8_t level) override { m_spectrum.storeLevel(bin, level); }
-    void drawSpectrumFrame() override { m_spectrum.drawSpectrumFrame(); }
+    void drawSpectrumFrame() override;
 
     TerminalState m_state;
     Context m_ctx;
@@ -151,7 +160,9 @@ private:
     ModeSelection m_modes;
     ModemSwitches m_switches;
     Macros m_macros;
+    GroupCalls m_groupCalls;
     Startup m_startup;
+    std::vector<TerminalWatcher*> m_watchers;
 };
 
 }  // namespace varda

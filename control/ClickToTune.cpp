@@ -8,12 +8,6 @@
 
 namespace varda {
 
-namespace {
-// Per pixel of the narrow view and unit of rateScale and freqScale: 0.0625 × 1.953125, so that at
-// freqScale 8.0 a pixel is one narrow bin. Exact in binary, like every factor here.
-constexpr double kNarrowStep = kSpectrumUnitHz / 8.0;
-}  // namespace
-
 void requestSetFrequency(TerminalState& state, std::int32_t frequency) {
     state.freqCmdLo = frequency & 255;
     state.freqCmdHi = static_cast<std::int32_t>((static_cast<std::uint32_t>(frequency) >> 8) & 255U);
@@ -35,11 +29,11 @@ void ClickToTune::getfreq(int x, int y) {
     m_ctx.form.setText(Ctl::my, std::to_string(level) + "dB");
 
     if (s.wideSpectrum) {
-        const double f = s.freqScale * x * kSpectrumUnitHz;
+        const double f = Spectrum::wideFrequency(s, x);
         m_ctx.form.setText(Ctl::mx, std::to_string(truncToInt32(f)) + "Hz");
         m_ctx.form.setText(Ctl::FREL, std::to_string(truncToInt32(f - s.tunedFreq)) + "Hz");
     } else {
-        const double d = s.rateScale * s.freqScale * (x - kCentreColumn) * kNarrowStep;
+        const double d = Spectrum::narrowOffset(s, x);
         m_ctx.form.setText(Ctl::FREL, std::to_string(truncToInt32(d)) + "Hz");
         m_ctx.form.setText(Ctl::mx, std::to_string(truncToInt32(s.tunedFreq + d)) + "Hz");
     }

@@ -2,22 +2,22 @@
 
 namespace varda {
 
-void ReceivedText::receiveTextByte(std::uint8_t b) {
+TextChange ReceivedText::receiveTextByte(std::uint8_t b) {
     // The reflection comes first, so control codes are recognised after it.
     const std::uint8_t x = m_ctx.state.invertText ? reflect(b) : b;
     switch (x) {
     case 0:  // only possible after reflection: nothing to show
     case 10:  // line feed: the carriage return alone ends a line
-        break;
+        return {};
     case 8:
         m_ctx.form.outputBackspace();
-        break;
+        return {TextChange::Backspace};
     case 13:
         m_ctx.form.outputNewLine();
-        break;
+        return {TextChange::NewLine};
     default:
         m_ctx.form.outputAppend(x);
-        break;
+        return {TextChange::Append, x};
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ground/Context.h"
+#include "ground/TerminalWatcher.h"
 
 namespace varda {
 
@@ -20,7 +21,8 @@ class ReceivedText {
 public:
     explicit ReceivedText(Context& context) : m_ctx(context) {}
 
-    void receiveTextByte(std::uint8_t b);
+    // Returns what the byte did to the window.
+    TextChange receiveTextByte(std::uint8_t b);
 
 private:
     Context& m_ctx;

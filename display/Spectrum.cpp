@@ -21,6 +21,14 @@ int columnFor(double x) { return std::clamp(truncToInt32(x), -kFar, kFar); }
 
 }  // namespace
 
+int Spectrum::carrierColumn(const TerminalState& s) {
+    return s.wideSpectrum ? columnFor(s.tunedFreq / (s.freqScale * kSpectrumUnitHz)) : kCentreColumn;
+}
+
+int Spectrum::memoryColumn(const TerminalState& s, int m) {
+    return columnFor(s.freqMemory[static_cast<std::size_t>(m)] * 1.024 / s.freqScale);
+}
+
 void Spectrum::clearImage() {
     Canvas& c = canvas();
     c.setPenColor(m_ctx.form.windowColor());
@@ -40,7 +48,7 @@ void Spectrum::drawMemoryMarks() {
     c.setPenColor(colors::clGray);
     for (int m = 1; m <= kMemoryCount; ++m) {
         // An empty memory (0 Hz) still shows, at the left edge.
-        const int mx = columnFor(s.freqMemory[static_cast<std::size_t>(m)] * 1.024 / s.freqScale);
+        const int mx = memoryColumn(s, m);
         verticalLine(mx);
         // The image's fill colour is never changed from white, and its font keeps its default black: the
         // digit's opaque cell cuts the grey line.
@@ -53,14 +61,14 @@ void Spectrum::drawTrace() {
     Canvas& c = canvas();
     c.setPenColor(s.spectrumAverage ? colors::clBlue : colors::clBlack);
 
-    // Screen order: the bins below the centre (256 upwards) left of it, then 0 upwards, one column each.
-    // The wide view shows bins 256..511, 0..255; the narrow one 306..511, 0..205.
-    const int firstColumn = s.wideSpectrum ? 0 : kNarrowLeft;
-    const int lastColumn = s.wideSpectrum ? 2 * kCentreColumn - 1 : kNarrowRight;
+    // Screen order, one column per bin. The wide view shows bins 256..511, 0..255; the narrow one
+    // 306..511, 0..205.
+    const int first = firstColumn(s.wideSpectrum);
+    const int last = lastColumn(s.wideSpectrum);
     const int writeBank = s.spectrumWriteBank;
     const int otherBank = s.spectrumOtherBank;
-    for (int x = firstColumn; x <= lastColumn; ++x) {
-        const int bin = x < kCentreColumn ? x + kCentreColumn : x - kCentreColumn;
+    for (int x = first; x <= last; ++x) {
+        const int bin = binAt(x);
         std::int32_t& fresh = s.spectrum(bin, writeBank);
         const std::int32_t old = s.spectrum(bin, otherBank);
         // A falling level closes 40 % of the gap per frame; a rising one shows at once.
@@ -68,7 +76,7 @@ void Spectrum::drawTrace() {
         // The settings file may give any offset, up to the 32-bit limits: such a trace lies off the image.
         const auto y = static_cast<int>(
             std::clamp<std::int64_t>(std::int64_t{kImageHeight} - fresh + s.specOffset, -kFar, kFar));
-        if (x == firstColumn) {
+        if (x == first) {
             c.moveTo(x, y);
         } else {
             c.lineTo(x, y);
@@ -84,12 +92,9 @@ void Spectrum::drawSpectrumFrame() {
 
     clearImage();
 
-    if (s.wideSpectrum) {
-        s.carrierX = columnFor(s.tunedFreq / (s.freqScale * kSpectrumUnitHz));
-        drawMemoryMarks();
-    } else {
-        s.carrierX = kCentreColumn;  // the narrow view is centred on the tuned frequency
-    }
+    // The narrow view is centred on the tuned frequency.
+    s.carrierX = carrierColumn(s);
+    if (s.wideSpectrum) drawMemoryMarks();
 
     if (s.markerDrag) {
         // While the operator drags, the marker under the pointer replaces the carrier marker.

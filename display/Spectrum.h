@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ground/Context.h"
+#include "ground/LineProtocol.h"
 
 namespace varda {
 
@@ -25,6 +26,26 @@ public:
 
     // The text of the specoffset edit: the trace offset in dB (two pixels per dB).
     static std::string offsetText(std::int32_t specOffset) { return std::to_string(specOffset / 2) + "dB"; }
+
+    // Frequency of pixel column x, as the readouts show it: in the wide view its frequency, in the narrow
+    // view its distance from the tuned frequency (the view is centred there).
+    static double wideFrequency(const TerminalState& s, int x) { return s.freqScale * x * kSpectrumUnitHz; }
+    // A narrow pixel is 0.0625 × 1.953125 Hz per unit of rateScale and freqScale, so that at freqScale
+    // 8.0 it is one narrow bin. Exact in binary, like every factor here.
+    static double narrowOffset(const TerminalState& s, int x) {
+        return s.rateScale * s.freqScale * (x - kCentreColumn) * (kSpectrumUnitHz / 8.0);
+    }
+    static double columnFrequency(const TerminalState& s, int x) {
+        return s.wideSpectrum ? wideFrequency(s, x) : s.tunedFreq + narrowOffset(s, x);
+    }
+    // Columns of the carrier marker and of memory m (1..6, wide view), clamped far outside the image.
+    static int carrierColumn(const TerminalState& s);
+    static int memoryColumn(const TerminalState& s, int m);
+    // The first and last column the trace of a view covers.
+    static int firstColumn(bool wide) { return wide ? 0 : kNarrowLeft; }
+    static int lastColumn(bool wide) { return wide ? 2 * kCentreColumn - 1 : kNarrowRight; }
+    // The bin drawn at column x: the bins below the centre (256 upwards) left of it, then 0 upwards.
+    static int binAt(int x) { return x < kCentreColumn ? x + kCentreColumn : x - kCentreColumn; }
 
     // Stores a level of the frame being received into the write bank, two pixels per dB.
     void storeLevel(int bin, std::uint8_t level) { m_ctx.state.spectrum(bin, m_ctx.state.spectrumWriteBank) = 2 * level; }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "ground/LineProtocol.h"
 #include "ground/TxRing.h"
 
 namespace varda {
@@ -24,7 +25,7 @@ std::string fixed8dot2(double value) {
     return text;
 }
 
-bool bit(std::uint8_t flags, int n) { return (flags >> n & 1) != 0; }
+bool has(std::uint8_t flags, StatusFlag flag) { return (flags & flag) != 0; }
 
 }  // namespace
 
@@ -35,9 +36,9 @@ void StatusBar::applyStatusFrame(std::uint8_t hi, std::uint8_t lo, std::uint8_t 
     s.tunedFreq = s.freqScale * v * 0.125 * 0.25;  // quarter hertz with freqScale at 8
     s.roundedTunedFreq = static_cast<std::int32_t>(std::trunc(s.tunedFreq + 0.5));
     form.setPanelText(kFreqPanel, fixed8dot2(s.tunedFreq));
-    form.setPosition(Ctl::Aussteuerung, flags & 7);
-    form.setPanelText(kModPanel, bit(flags, 6) ? "QPSK" : "BPSK");
-    s.onAir = bit(flags, 7);
+    form.setPosition(Ctl::Aussteuerung, flags & kStatusLevelMask);
+    form.setPanelText(kModPanel, has(flags, kStatusQpsk) ? "QPSK" : "BPSK");
+    s.onAir = has(flags, kStatusOnAir);
     if (s.onAir) {
         form.setPanelText(kRxTxPanel, "TX");
         form.setColor(Ctl::OnAirPanel, colors::clRed);
@@ -47,9 +48,9 @@ void StatusBar::applyStatusFrame(std::uint8_t hi, std::uint8_t lo, std::uint8_t 
         form.setColor(Ctl::OnAirPanel, colors::clGreen);
         form.setCaption(Ctl::OnAirPanel, "standby");
     }
-    form.setPanelText(kRevPanel, bit(flags, 5) ? "REV" : "NORM");
-    form.setPanelText(kCwIdPanel, bit(flags, 4) ? "CWID ON" : "CWID OFF");
-    form.setPanelText(kDcdPanel, bit(flags, 3) ? "DCD" : " ");
+    form.setPanelText(kRevPanel, has(flags, kStatusReverse) ? "REV" : "NORM");
+    form.setPanelText(kCwIdPanel, has(flags, kStatusCwId) ? "CWID ON" : "CWID OFF");
+    form.setPanelText(kDcdPanel, has(flags, kStatusDcd) ? "DCD" : " ");
 }
 
 void StatusBar::showIdentification(std::uint8_t b) {

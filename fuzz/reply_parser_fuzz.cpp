@@ -1,8 +1,8 @@
 // The simulated board's reader of the terminal's replies, driven the way the board drives it: time
 // passes in steps with a tick after each, polls go out when the parser is ready for one, and the
 // terminal's bytes arrive a millisecond apart. The input is a script of such steps. Whatever the
-// bytes, every reply fits its code and answers a poll (no more answers than polls), a broken reply
-// is reported once, and quiet brings the parser back.
+// bytes, every reply fits its code and answers a poll (no more answers than polls of its kind), a
+// broken reply is reported once, and quiet brings the parser back.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -37,26 +37,27 @@ std::size_t payloadLimit(Payload payload) {
 
 struct Watch {
     PollKind lastPoll = PollKind::Command;
-    std::optional<PollKind> lastSilent;  // the kind of the latest poll that drew no reply in time
-    long polls = 0;
-    long answers = 0;  // replies that were not silence
+    // Per kind of poll: polls sent and replies that were not silence. A busy terminal's late answer
+    // may answer an older silent poll of its kind, so which poll it answers is left open, but never
+    // more answers than polls of a kind.
+    long polls[2] = {};
+    long answers[2] = {};
     int reportsSinceReply = 0;
 
+    static int index(PollKind kind) { return kind == PollKind::Transmit ? 0 : 1; }
     void poll(PollKind kind) {
         lastPoll = kind;
-        ++polls;
+        ++polls[index(kind)];
     }
     void reply(const Reply& r) {
         reportsSinceReply = 0;
-        // In time, the answer to the latest poll; late, to the latest silent one.
-        check(r.poll == lastPoll || r.poll == lastSilent);
         if (r.kind == Reply::Kind::Nothing) {
-            lastSilent = r.poll;
-            check(r.payload.empty());
+            // Silence is only ever the awaited poll's, and the awaited poll is the latest.
+            check(r.poll == lastPoll && r.payload.empty());
             return;
         }
-        ++answers;
-        check(answers <= polls);
+        ++answers[index(r.poll)];
+        check(answers[index(r.poll)] <= polls[index(r.poll)]);
         if (r.kind == Reply::Kind::Text) {
             check(r.poll == PollKind::Transmit && r.value != 0 && r.payload.empty());
             return;

@@ -26,6 +26,16 @@ enum FrameType : std::uint8_t {
 };
 inline constexpr int kStatusBodyBytes = 3;
 
+// The status frame's flags byte: the audio input level 0..7 in its low three bits, then one bit each.
+inline constexpr std::uint8_t kStatusLevelMask = 0x07;
+enum StatusFlag : std::uint8_t {
+    kStatusDcd = 0x08,
+    kStatusCwId = 0x10,
+    kStatusReverse = 0x20,
+    kStatusQpsk = 0x40,
+    kStatusOnAir = 0x80,  // the transmitter is keyed
+};
+
 // Every type byte that is not a frame type (0 and 6..255) is a phase sample for the tuning dial.
 constexpr bool isFrameType(std::uint8_t type) { return type >= kTxPoll && type <= kSpectrumFrame; }
 

@@ -80,6 +80,7 @@ struct TerminalState {
 
     // Spectrum store access by bin (0..511) and bank number (1 or 2).
     std::int32_t& spectrum(int bin, int bankNumber) { return spectrumStore[static_cast<std::size_t>(bin)].bank[static_cast<std::size_t>(bankNumber - 1)]; }
+    std::int32_t spectrum(int bin, int bankNumber) const { return spectrumStore[static_cast<std::size_t>(bin)].bank[static_cast<std::size_t>(bankNumber - 1)]; }
 };
 
 // The values a completed start-up gives (scales, ring positions, banks, view, trace offset).

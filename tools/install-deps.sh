@@ -10,7 +10,7 @@ packages=(
   libtinyxml2-dev
   libliquid-dev
   clang libclang-rt-14-dev llvm
-  xvfb xauth
+  xvfb xauth xdotool
   dpkg-dev lintian desktop-file-utils appstream man-db
 )
 

@@ -14,8 +14,6 @@ namespace varda {
 
 namespace {
 
-constexpr std::array<Ctl, 5> kCallFields{Ctl::call1, Ctl::call2, Ctl::call3, Ctl::call4, Ctl::call5};
-
 // The hand-over names the station double-clicked first, then the rest of the group in order.
 constexpr std::array<std::array<int, 5>, 5> kOverOrder{{
     {1, 2, 3, 4, 5},

@@ -3,12 +3,16 @@
 // go into the transmit ring through txPut; CQ, OVER and QRZ also ask the command channel to return to
 // receive once the ring has drained. A canned-text file that cannot be read changes nothing. The bytes
 // that find the ring full are dropped, and the operator hears one warning per click, however many.
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "ground/Context.h"
 
 namespace varda {
+
+// The group's callsign fields, "CALLS in GROUP", field 1 first.
+inline constexpr std::array<Ctl, 5> kCallFields{Ctl::call1, Ctl::call2, Ctl::call3, Ctl::call4, Ctl::call5};
 
 class Macros {
 public:

@@ -11,6 +11,7 @@
 
 #include "app/Terminal.h"
 #include "app/qt/CommPortDriver.h"
+#include "app/qt/Extras.h"
 #include "app/qt/PortAssignments.h"
 #include "app/qt/PortStatus.h"
 #include "app/qt/PortWiring.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: varda [--com1 DEVICE] [--com2 DEVICE] [--com3 DEVICE] [--com4 DEVICE] [--no-version-box]\n"
-    "             [--snapshot FILE] [--help]\n"
+    "             [--snapshot FILE] [--log DIR] [--help]\n"
     "\n"
     "  --comN DEVICE     use DEVICE as port N (1..4) of the \"Comport\" menu for this run. DEVICE is a\n"
     "                    path (/dev/ttyUSB0, best its stable name under /dev/serial/by-id/), or a serial\n"
@@ -33,6 +34,9 @@ constexpr const char* kUsage =
     "                    and /dev/ttyS<N-1> elsewhere.\n"
     "  --no-version-box  do not show the version box at start-up (\"Info\" > \"Version\" still does)\n"
     "  --snapshot FILE   keep FILE up to date with what the window shows (for scripted runs)\n"
+    "  --log DIR         write the received-text log to DIR for this run (one file per UTC day), whatever\n"
+    "                    \"Extras\" > \"Received text log\" remembers; without it the log, when ticked there,\n"
+    "                    goes to the station folder\n"
     "  --help            show this text\n"
     "\n"
     "The terminal reads Varda.ini, cq.txt, rig.txt and dez16.inc, dez31.inc, dez62.inc, dez124.inc\n"
@@ -45,6 +49,7 @@ struct Options {
     std::array<QString, 4> ports;
     bool noVersionBox = false;
     QString snapshot;
+    QString logFolder;
 };
 
 bool wantsHelp(int argc, char** argv) {
@@ -85,6 +90,8 @@ bool parseOptions(const QStringList& args, Options& options) {
             options.noVersionBox = true;
         } else if (arg == QLatin1String("--snapshot")) {
             ok = value(options.snapshot);
+        } else if (arg == QLatin1String("--log")) {
+            ok = value(options.logFolder);
         } else if (arg.size() == 6 && arg.startsWith(QLatin1String("--com")) && arg[5] >= u'1' && arg[5] <= u'4') {
             ok = value(options.ports[static_cast<std::size_t>(arg[5].unicode() - u'1')]);
         } else {
@@ -129,6 +136,7 @@ int main(int argc, char** argv) {
     if (!options.snapshot.isEmpty()) snapshot = std::make_unique<varda::Snapshot>(form, form, options.snapshot);
 
     varda::connectPort(port, form, *settings);
+    varda::Extras extras(form, *settings, options.logFolder);
 
     // The start-up sequence shows the window when it ends, after its paced waits on the 100 ms tick.
     form.dispatch([&form] { form.terminal().FormCreate(); });

@@ -66,9 +66,9 @@ void Board::receive(std::span<const std::uint8_t> bytes) {
 std::uint8_t Board::statusFlags() const {
     const bool tx = m_transmitter.onAir();
     const bool dcd = !tx && (m_modem.monitor || m_receiver.demodulator().dcd());
-    return static_cast<std::uint8_t>(m_receiver.inputLevel() | (dcd ? 0x08 : 0) | (m_modem.cwId ? 0x10 : 0) |
-                                     (m_modem.reverse ? 0x20 : 0) | (m_modem.mode == PskMode::Qpsk ? 0x40 : 0) |
-                                     (tx ? 0x80 : 0));
+    return static_cast<std::uint8_t>((m_receiver.inputLevel() & kStatusLevelMask) | (dcd ? kStatusDcd : 0) |
+                                     (m_modem.cwId ? kStatusCwId : 0) | (m_modem.reverse ? kStatusReverse : 0) |
+                                     (m_modem.mode == PskMode::Qpsk ? kStatusQpsk : 0) | (tx ? kStatusOnAir : 0));
 }
 
 void Board::runBlock() {

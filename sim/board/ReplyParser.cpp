@@ -1,5 +1,7 @@
 #include "sim/board/ReplyParser.h"
 
+#include <algorithm>
+
 #include "ground/CommandCodes.h"
 #include "ground/LineProtocol.h"
 
@@ -16,39 +18,95 @@ void ReplyParser::expect(PollKind kind, Micros departure) {
     m_deadline = departure + m_timing.replyWindow;
 }
 
-void ReplyParser::finish() {
-    m_state = State::Idle;
+void ReplyParser::finish(Micros now) {
     m_reported = false;
     Reply done = std::move(m_reply);
     m_reply = Reply{};
+    m_state = State::Idle;
+    if (m_awaitedLater) {
+        // A silent poll's late answer is read: the awaited poll's own answer comes after it.
+        expect(*m_awaitedLater, now);
+        m_awaitedLater.reset();
+    }
     if (onReply) onReply(done);
 }
 
 void ReplyParser::fail(const std::string& why, Micros now) {
     if (onError && !m_reported) onError(why);
     m_reported = true;
-    m_lateUntil = -1;
+    m_silent.clear();
+    m_awaitedLater.reset();
     m_reply = Reply{};
     m_state = State::Resync;
     m_deadline = now + m_timing.byteGap;
 }
 
+void ReplyParser::beginReply(std::uint8_t b, Micros now) {
+    while (!m_silent.empty() && m_silent.front().until < now) m_silent.pop_front();
+    const bool awaiting = m_state == State::AwaitReply;
+    const bool text = b != kEscape;
+    if (awaiting && (!text || m_reply.poll == PollKind::Transmit)) {
+        // The awaited poll's answer (a code without payload may still turn out a silent poll's: see
+        // beginPayload).
+    } else if (const auto silent = oldestSilent(text ? std::optional(PollKind::Transmit) : std::nullopt); silent != m_silent.end()) {
+        answerSilent(silent);
+    } else {
+        fail(awaiting ? "text byte " + std::to_string(b) + " in reply to a command poll"
+                      : "byte " + std::to_string(b) + " arrived while no reply was awaited",
+             now);
+        return;
+    }
+    if (text) {
+        m_reply.kind = Reply::Kind::Text;
+        m_reply.value = b;
+        finish(now);
+    } else {
+        m_state = State::AwaitCode;
+        m_deadline = now + m_timing.byteGap;
+    }
+}
+
+std::deque<ReplyParser::Silent>::iterator ReplyParser::oldestSilent(std::optional<PollKind> kind) {
+    // A command fits either kind: a command poll's first, since a transmit poll says nothing often
+    // (nothing queued) and its late command would be one without payload.
+    if (!kind) {
+        const auto command = oldestSilent(PollKind::Command);
+        return command != m_silent.end() ? command : m_silent.begin();
+    }
+    return std::find_if(m_silent.begin(), m_silent.end(), [&](const Silent& s) { return s.kind == *kind; });
+}
+
+void ReplyParser::answerSilent(std::deque<Silent>::iterator silent) {
+    if (m_state == State::AwaitReply || m_state == State::AwaitCode) m_awaitedLater = m_reply.poll;
+    m_reply = Reply{};
+    m_reply.poll = silent->kind;
+    // Only this one: the polls before it may have said nothing, or have answers still to come (a
+    // busy terminal's answer to the awaited poll may come first when it fits that poll's kind).
+    m_silent.erase(silent);
+}
+
 void ReplyParser::beginPayload(std::uint8_t code, Micros now) {
-    m_reply.kind = Reply::Kind::Command;
-    m_reply.value = code;
     const std::optional<CommandInfo> info = findCommand(code);
     if (!info) {
         fail("unknown command code " + std::to_string(code), now);
         return;
     }
+    // A code without payload at the awaited transmit poll, while a command poll said nothing: a busy
+    // terminal's late answer to that poll, with the transmit poll's own (perhaps text) still to come.
+    // Which poll a code without payload answers changes nothing else; with a payload it would.
+    if (m_reply.poll == PollKind::Transmit && !m_awaitedLater && info->payload == Payload::None) {
+        if (const auto silent = oldestSilent(PollKind::Command); silent != m_silent.end()) answerSilent(silent);
+    }
+    m_reply.kind = Reply::Kind::Command;
+    m_reply.value = code;
     // At a transmit poll a code never carries its payload.
     if (m_reply.poll == PollKind::Transmit) {
-        finish();
+        finish(now);
         return;
     }
     m_deadline = now + m_timing.byteGap;
     switch (info->payload) {
-    case Payload::None: finish(); return;
+    case Payload::None: finish(now); return;
     case Payload::Level: m_state = State::Fixed; m_need = 1; return;
     case Payload::Frequency: m_state = State::Fixed; m_need = 2; return;
     case Payload::Callsign: m_state = State::Callsign; return;
@@ -59,31 +117,11 @@ void ReplyParser::beginPayload(std::uint8_t code, Micros now) {
 void ReplyParser::feed(std::uint8_t b, Micros now) {
     switch (m_state) {
     case State::Idle:
-        if (now <= m_lateUntil) {
-            // The answer to a poll whose window closed without a byte: take it as such.
-            m_lateUntil = -1;
-            m_reply = Reply{};
-            m_reply.poll = m_lateKind;
-            m_state = State::AwaitReply;
-            feed(b, now);
-            return;
-        }
-        fail("byte " + std::to_string(b) + " arrived while no reply was awaited", now);
+    case State::AwaitReply:
+        beginReply(b, now);
         return;
     case State::Resync:
         m_deadline = now + m_timing.byteGap;  // still not quiet
-        return;
-    case State::AwaitReply:
-        if (b == kEscape) {
-            m_state = State::AwaitCode;
-            m_deadline = now + m_timing.byteGap;
-        } else if (m_reply.poll == PollKind::Transmit) {
-            m_reply.kind = Reply::Kind::Text;
-            m_reply.value = b;
-            finish();
-        } else {
-            fail("text byte " + std::to_string(b) + " in reply to a command poll", now);
-        }
         return;
     case State::AwaitCode:
         beginPayload(b, now);
@@ -91,7 +129,7 @@ void ReplyParser::feed(std::uint8_t b, Micros now) {
     case State::Fixed:
         m_reply.payload.push_back(b);
         m_deadline = now + m_timing.byteGap;
-        if (m_reply.payload.size() == m_need) finish();
+        if (m_reply.payload.size() == m_need) finish(now);
         return;
     case State::Callsign:
         m_deadline = now + m_timing.byteGap;
@@ -110,7 +148,7 @@ void ReplyParser::feed(std::uint8_t b, Micros now) {
         return;
     case State::CallsignFiller:
         if (b == kCallsignEnd) {
-            finish();  // the filler was 255: every byte taken is the callsign
+            finish(now);  // the filler was 255: every byte taken is the callsign
         } else {
             fail("byte " + std::to_string(b) + " after the end of a callsign upload", now);
         }
@@ -131,16 +169,15 @@ void ReplyParser::tick(Micros now) {
     switch (m_state) {
     case State::AwaitReply:
         m_reply.kind = Reply::Kind::Nothing;
-        m_lateKind = m_reply.poll;
-        m_lateUntil = now + m_timing.lateGrace;
-        finish();
+        m_silent.push_back({m_reply.poll, now + m_timing.lateGrace});
+        finish(now);
         return;
     case State::CallsignFiller:
         if (!m_reply.payload.empty()) m_reply.payload.pop_back();  // drop the filler
-        finish();
+        finish(now);
         return;
     case State::Coefficients:
-        finish();  // the line fell quiet: the file is complete
+        finish(now);  // the line fell quiet: the file is complete
         return;
     case State::Resync:
         m_state = State::Idle;

@@ -11,17 +11,27 @@
 //                frequency     two bytes, high byte first
 //                coefficients  four bytes per value, as many as the terminal's file holds
 // "Nothing" is recognised by silence: the reply window closes without a byte. Coefficient uploads
-// carry no count, so they end when the line falls quiet. Only one poll is outstanding at a time,
-// which is what makes a reply unambiguous. A terminal that was busy may answer after the window has
-// closed: such a late reply is still taken as an answer to a poll of the same kind, so no typed
-// character is lost. A byte that breaks the grammar (an unknown code, text at
-// a command poll, a byte nobody asked for, a payload cut short, a coefficient upload beyond
+// carry no count, so they end when the line falls quiet. Only one poll is awaited at a time. A
+// terminal that was busy answers later, and answers every poll that waited in its input in the
+// order they came, so a late answer may arrive after the next poll went out. The polls whose window
+// closed in silence therefore stay answerable for a while: a reply that fits the awaited poll's
+// kind is taken as its answer, one that does not (text while a command poll is awaited, any reply
+// while none is) as the oldest silent poll's it fits, and the awaited poll's answer comes after it;
+// a code without payload while a transmit poll is awaited answers a silent command poll first. Only
+// the kind of poll matters to the board, so which of several of a kind a reply answers is left
+// open. So no typed character is lost and none is taken for a command poll's answer. Silence cannot
+// tell a poll that said nothing from one whose answer is late, so a busy terminal's late code with a
+// payload, answering a silent command poll while a transmit poll is awaited, is still read as the
+// transmit poll's (without payload). A byte that breaks the grammar (an unknown code, text where no
+// transmit poll is open, a byte nobody asked for, a payload cut short, a coefficient upload beyond
 // kMaxCoefficientBytes) is reported and the parser drops what follows until the line falls quiet or
 // the next poll goes out, whichever comes first: the bytes after a poll are its reply. So a terminal
 // that never falls quiet costs one report and cannot stop the polls; the next break is reported once
 // a reply has been read whole again.
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,15 +81,23 @@ public:
 private:
     enum class State : std::uint8_t { Idle, AwaitReply, AwaitCode, Fixed, Callsign, CallsignFiller, Coefficients, Resync };
 
-    void finish();
+    struct Silent {
+        PollKind kind;
+        Micros until;  // its late answer is taken until then
+    };
+
+    void finish(Micros now);
     void fail(const std::string& why, Micros now);
+    void beginReply(std::uint8_t b, Micros now);
+    std::deque<Silent>::iterator oldestSilent(std::optional<PollKind> kind);  // none: a command's
+    void answerSilent(std::deque<Silent>::iterator silent);
     void beginPayload(std::uint8_t code, Micros now);
 
     ReplyTiming m_timing;
     State m_state = State::Idle;
     Micros m_deadline = 0;
-    PollKind m_lateKind = PollKind::Command;
-    Micros m_lateUntil = -1;  // a late reply to an unanswered poll of m_lateKind is taken until then
+    std::deque<Silent> m_silent;            // polls whose window closed without a byte, oldest first
+    std::optional<PollKind> m_awaitedLater;  // the awaited poll, while a silent one's answer is read
     std::size_t m_need = 0;
     bool m_reported = false;  // a break was reported and no reply has been read whole since
     Reply m_reply;

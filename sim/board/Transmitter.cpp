@@ -12,8 +12,11 @@ Transmitter::Transmitter(double sampleRate)
     m_keyer.setWpm(kCwWpm);
     m_modulator.nextChar = [this]() -> std::optional<std::uint8_t> {
         m_pollWanted = true;
-        std::optional<std::uint8_t> c = m_held;
-        m_held.reset();
+        std::optional<std::uint8_t> c;
+        if (!m_held.empty()) {
+            c = m_held.front();
+            m_held.pop_front();
+        }
         // Asked for more after the last character: that one has gone out whole.
         if (!c && m_stopping) m_drained = true;
         return c;
@@ -36,7 +39,7 @@ void Transmitter::start(const TxSettings& settings) {
     m_modulator.setBaud(settings.baud);
     m_modulator.setReverse(settings.reverse);
     m_modulator.setAmplitude(settings.amplitude);
-    m_held.reset();
+    m_held.clear();
     m_keyed = true;
     m_stopping = false;
     m_drained = false;
@@ -66,7 +69,7 @@ void Transmitter::setAmplitude(double amplitude) {
 
 void Transmitter::offerCharacter(std::uint8_t c) {
     if (!m_keyed || m_stopping) return;
-    m_held = c;
+    m_held.push_back(c);
 }
 
 bool Transmitter::onAir() const { return m_keyed || m_modulator.active() || m_keyer.active(); }

@@ -6,6 +6,7 @@
 // then the postamble, then, with CW ID on, the own callsign in Morse.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -52,7 +53,9 @@ private:
     PskModulator m_modulator;
     MorseKeyer m_keyer;
     TxSettings m_settings;
-    std::optional<std::uint8_t> m_held;
+    // Characters fetched and not yet modulated: one a poll, but a busy terminal's late answer can
+    // arrive together with the next poll's.
+    std::deque<std::uint8_t> m_held;
     bool m_keyed = false;
     bool m_stopping = false;
     bool m_drained = false;

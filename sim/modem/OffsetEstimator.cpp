@@ -1,7 +1,5 @@
 #include "sim/modem/OffsetEstimator.h"
 
-#include <liquid/liquid.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -28,19 +26,7 @@ constexpr int kNeighbourBins = 40;
 
 }  // namespace
 
-struct OffsetEstimator::Fft {
-    Fft() { plan = fft_create_plan(kLength, in.data(), out.data(), LIQUID_FFT_FORWARD, 0); }
-    ~Fft() { fft_destroy_plan(plan); }
-    Fft(const Fft&) = delete;
-    Fft& operator=(const Fft&) = delete;
-    fftplan plan = nullptr;
-    std::array<std::complex<float>, kLength> in{};
-    std::array<std::complex<float>, kLength> out{};
-};
-
-OffsetEstimator::OffsetEstimator() : m_fft(std::make_unique<Fft>()) {}
-
-OffsetEstimator::~OffsetEstimator() = default;
+OffsetEstimator::OffsetEstimator() : m_fft(kLength) {}
 
 void OffsetEstimator::configure(double baud, int samplesPerSymbol, int order, const std::vector<float>& matched) {
     m_baud = baud;
@@ -134,21 +120,21 @@ OffsetEstimator::Line OffsetEstimator::line(const Branch& branch) {
         const std::complex<float> z = branch.ring[(m_write + i) % kLength];
         const float power = std::norm(z);
         if (power <= 0.0f) {
-            m_fft->in[i] = {};
+            m_fft.in()[i] = {};
             continue;
         }
         const std::complex<float> squared = z * z;
         // Divided by |z| to the order less one (|z| for BPSK, |z|^3 for QPSK).
-        m_fft->in[i] = m_order == 2 ? squared / std::sqrt(power) : squared * squared / (power * std::sqrt(power));
+        m_fft.in()[i] = m_order == 2 ? squared / std::sqrt(power) : squared * squared / (power * std::sqrt(power));
     }
-    fft_execute(m_fft->plan);
+    m_fft.run();
     // Bins of the branch's own window: a symbol rate wide after the power.
     const double rate = m_baud * kSamplesPerSymbol;
     const auto halfBins = static_cast<std::size_t>(std::floor(0.5 * m_baud / rate * kLength));
     std::array<double, kLength> power{};
     std::size_t peak = 0;
     for (std::size_t k = 0; k < kLength; ++k) {
-        power[k] = std::norm(std::complex<double>(m_fft->out[k]));
+        power[k] = std::norm(std::complex<double>(m_fft.out()[k]));
         const bool inside = k < halfBins || k > kLength - halfBins;
         if (inside && power[k] > power[peak]) peak = k;
     }

@@ -16,11 +16,11 @@
 // A line counts once it has stood clear of the bins around it in three looks in a row, at places
 // that agree up to that multiple (noise alone does that a few times an hour).
 #include <complex>
-#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "sim/modem/Fft.h"
 #include "sim/modem/FirFilter.h"
 
 namespace varda::sim {
@@ -28,9 +28,6 @@ namespace varda::sim {
 class OffsetEstimator {
 public:
     OffsetEstimator();
-    ~OffsetEstimator();
-    OffsetEstimator(const OffsetEstimator&) = delete;
-    OffsetEstimator& operator=(const OffsetEstimator&) = delete;
 
     // `samplesPerSymbol` of the samples pushed (a whole multiple of eight); `order` 2 or 4;
     // `matched` the receive filter's taps at `samplesPerSymbol`.
@@ -48,7 +45,6 @@ public:
     double lineRatio() const { return m_ratio; }
 
 private:
-    struct Fft;
     struct Branch {
         double offsetHz = 0.0;
         std::complex<double> phasor{1.0, 0.0};
@@ -71,7 +67,7 @@ private:
     std::vector<Branch> m_branches;
     std::size_t m_write = 0;
     std::size_t m_sinceAnalysis = 0;
-    std::unique_ptr<Fft> m_fft;
+    Fft m_fft;
     std::optional<double> m_estimate;
     int m_lineLooks = 0;  // looks in a row with a line, each agreeing with the last
     double m_lastLineHz = 0.0;

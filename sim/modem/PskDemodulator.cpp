@@ -16,6 +16,24 @@ constexpr double kWeakLoopShare = 0.25;
 // its scatter at low SNR, well inside the half at which the fine discriminator would fold.
 constexpr double kJumpShare = 0.2;
 constexpr double kSettledShare = 1.0 / 32.0;  // of the symbol rate: 1 Hz at 31.25 baud
+// Reversals are looked for this far either side of the set frequency (in symbol rates): well
+// beyond a click's error on the wide view, short of a neighbour 50 Hz away at 31.25 baud.
+constexpr double kPreambleSearchShare = 0.6;
+// Each look at a preamble sets the frequency (the later looks, over more of it, are the surer). A
+// small correction (below a sixteenth of the symbol rate, 2 Hz at 31.25 baud) keeps what the loops
+// and the quarter-turn check have learnt; a larger one is a jump to another place.
+constexpr double kPreambleNudgeShare = 1.0 / 16.0;
+// The share of the BPSK decision's reference carried over from one symbol to the next, in strong
+// noise. Where the steps scatter less, over a fading path, the phase moves within a fade faster
+// than the reference follows and the plain step does better: the memory shrinks from the full
+// share at a spread (mean of sin^2 of twice the step's angle, 0.5 for noise alone, 0.39 at -12 dB
+// in 3 kHz) of 0.25 to none at 0.12 (about -2 dB without fading, 0 dB on the moderate channel).
+// Measured against the plain step: 2 % CER 0.5 dB lower in white noise, and no higher error rate
+// on the moderate channel from -4 to +12 dB.
+constexpr double kReferenceMemory = 0.4;
+constexpr double kReferenceFullSpread = 0.25;
+constexpr double kReferenceNoSpread = 0.12;
+constexpr double kNoiseSpread = 0.5;
 
 }  // namespace
 
@@ -63,10 +81,17 @@ void PskDemodulator::configureChain() {
     m_snr.configure(order());
     m_afc.configure(m_config.baud, filteredRate, order(), m_config.fastLock);
     m_acquisition.configure(m_config.baud, static_cast<int>(std::lround(m_samplesPerSymbol)), order(), matchedFilter(m_samplesPerSymbol));
+    // A look spans three quarters of a preamble; the decoder reads a whole preamble behind.
+    const int preamble = PskModulator::frameSymbols(m_config.baud);
+    m_preamble.configure(m_config.baud, static_cast<int>(std::lround(m_samplesPerSymbol)), preamble * 3 / 4, kPreambleSearchShare * m_config.baud);
+    m_delay.assign(static_cast<std::size_t>(std::lround(preamble * m_samplesPerSymbol)), {});
+    m_delayAt = 0;
     m_lineSeen = 0;
     m_viterbi.reset();
     m_varicode.reset();
     m_previousSymbol = {};
+    m_reference = {};
+    m_stepSpread = kNoiseSpread;
 }
 
 double PskDemodulator::timingTimeConstant() const {
@@ -83,13 +108,18 @@ void PskDemodulator::setFrequency(double hz) {
     m_decimator.setFrequency(hz);
     m_afc.reset();
     m_acquisition.reset();
+    m_preamble.reset();
     m_quarterTurns.reset();
     m_referencePhase = 0.0;
+    m_chainPhase = 0.0;
+    std::fill(m_delay.begin(), m_delay.end(), std::complex<float>{});
     m_lineSeen = 0;
     m_timing.reset();
     m_detector.reset();
     m_timing.configure(m_samplesPerSymbol, timingTimeConstant());
     m_snr.reset();
+    m_reference = {};
+    m_stepSpread = kNoiseSpread;
 }
 
 void PskDemodulator::setAfc(bool on) {
@@ -148,21 +178,45 @@ void PskDemodulator::process(const float* in, std::size_t n) {
 }
 
 void PskDemodulator::onBaseband(std::complex<float> x) {
-    m_afc.pushSample(x);
-    if (m_config.afc) acquire(x);
-    const std::complex<float> y = m_filter.filter(x);
+    // The baseband as mixed at the set frequency, wherever the AFC has moved the mixer since.
+    const double offset = m_frequency - m_setFrequency;
+    const double step = 2.0 * std::numbers::pi * offset / (m_samplesPerSymbol * m_config.baud);
+    m_referencePhase = std::remainder(m_referencePhase + step, 2.0 * std::numbers::pi);
+    const std::complex<float> referenced = x * std::polar(1.0f, static_cast<float>(m_referencePhase));
+    if (m_config.afc) acquire(referenced);
+    // The decoder reads the baseband of a moment ago, moved to where the loop stands now: an offset
+    // found on a preamble applies to the preamble itself.
+    std::complex<float> delayed = referenced;
+    if (!m_delay.empty()) {
+        std::swap(delayed, m_delay[m_delayAt]);
+        m_delayAt = (m_delayAt + 1) % m_delay.size();
+    }
+    m_chainPhase = std::remainder(m_chainPhase + step, 2.0 * std::numbers::pi);
+    const std::complex<float> tuned = delayed * std::polar(1.0f, static_cast<float>(-m_chainPhase));
+    m_afc.pushSample(tuned);
+    const std::complex<float> y = m_filter.filter(tuned);
     std::complex<float> symbol;
     if (m_timing.push(y, symbol)) onSymbol(symbol);
 }
 
-void PskDemodulator::acquire(std::complex<float> baseband) {
-    // The estimator measures from the set frequency, wherever the AFC has moved the mixer since.
+void PskDemodulator::acquire(std::complex<float> referenced) {
     const double offset = m_frequency - m_setFrequency;
-    m_referencePhase = std::remainder(m_referencePhase + 2.0 * std::numbers::pi * offset / (m_samplesPerSymbol * m_config.baud),
-                                      2.0 * std::numbers::pi);
-    const auto turn = std::polar(1.0f, static_cast<float>(m_referencePhase));
-    // FAST LOCK pulls in from further than the estimate reaches, on its own.
-    if (!m_acquisition.push(baseband * turn) || m_config.fastLock) return;
+    const bool reversals = m_preamble.push(referenced);
+    const bool looked = m_acquisition.push(referenced);
+    if (reversals) {
+        // The offset to a tenth of a hertz, unambiguous: the loop goes there at once.
+        m_lineSeen = kLineHoldSymbols;
+        const double move = m_preamble.offsetHz() - offset;
+        if (std::abs(move) > m_config.baud * kPreambleNudgeShare) {
+            moveTo(m_frequency + move);
+        } else {
+            setMixer(m_frequency + move);
+        }
+        return;
+    }
+    // FAST LOCK pulls in from further than the estimate reaches, on its own. Once carrier detect
+    // is on, the loop holds the signal better than the estimate's scatter would.
+    if (!looked || m_config.fastLock || m_detector.present()) return;
     const std::optional<double> estimate = m_acquisition.estimate();
     if (!estimate) return;
     m_lineSeen = kLineHoldSymbols;
@@ -174,12 +228,20 @@ void PskDemodulator::acquire(std::complex<float> baseband) {
     const double period = m_config.baud / order();
     const double d = *estimate - offset;
     const double move = d - period * std::round((d - m_afc.wideHz()) / period);
-    if (std::abs(move) > period * kJumpShare) {
-        m_frequency = std::clamp(m_frequency + move, m_setFrequency - m_afc.range(), m_setFrequency + m_afc.range());
-        m_decimator.setFrequency(m_frequency);
-        m_afc.reset();
-        m_quarterTurns.reset();
-    }
+    if (std::abs(move) > period * kJumpShare) moveTo(m_frequency + move);
+}
+
+void PskDemodulator::setMixer(double hz) {
+    m_frequency = std::clamp(hz, m_setFrequency - m_afc.range(), m_setFrequency + m_afc.range());
+    m_decimator.setFrequency(m_frequency);
+}
+
+void PskDemodulator::moveTo(double hz) {
+    // A jump: what the loops and the quarter-turn check had learnt belongs to the old place.
+    setMixer(hz);
+    m_afc.reset();
+    m_reference = {};
+    m_quarterTurns.reset();
 }
 
 void PskDemodulator::checkQuarterTurns() {
@@ -187,11 +249,7 @@ void PskDemodulator::checkQuarterTurns() {
     // still pulls, the steps turn by any amount and may fit the turned decoder better for a while.
     if (!m_quarterTurns.quarterOff() || std::abs(m_afc.residualHz()) > m_config.baud * kSettledShare) return;
     // A quarter of the symbol rate off: the wide discriminator's reading says which way.
-    const double hz = std::copysign(m_config.baud / 4.0, m_afc.wideHz());
-    m_frequency = std::clamp(m_frequency + hz, m_setFrequency - m_afc.range(), m_setFrequency + m_afc.range());
-    m_decimator.setFrequency(m_frequency);
-    m_afc.reset();
-    m_quarterTurns.reset();
+    moveTo(m_frequency + std::copysign(m_config.baud / 4.0, m_afc.wideHz()));
 }
 
 void PskDemodulator::onSymbol(std::complex<float> symbol) {
@@ -218,19 +276,39 @@ void PskDemodulator::onSymbol(std::complex<float> symbol) {
     const bool strong = m_detector.strong();
     const double change = m_afc.pushSymbol(step, m_detector.present() || lined, strong) * (strong || m_config.fastLock ? 1.0 : kWeakLoopShare);
     if (m_config.afc) {
-        if (change != 0.0) {
-            m_frequency = std::clamp(m_frequency + change, m_setFrequency - m_afc.range(), m_setFrequency + m_afc.range());
-            m_decimator.setFrequency(m_frequency);
-        }
+        if (change != 0.0) setMixer(m_frequency + change);
     }
     if (onPhase) onPhase(phaseByte(std::arg(step)));
-    decideBit(step);
+    decideBit(step, current, turn);
 }
 
-void PskDemodulator::decideBit(std::complex<float> step) {
+int PskDemodulator::decideBpsk(std::complex<float> step, std::complex<float> current, double turn) {
+    // Against a reference of the symbols before, each turned back by its own decision: its noise is
+    // averaged over a few symbols, where the step to the symbol before carries that symbol's noise
+    // whole (0.5 dB in SNR at 2 % CER). The reference moves on by the offset the AFC still reads,
+    // and the bit is whether the decision changed.
+    int sign = 0;
+    if (std::norm(m_reference) == 0.0) {
+        sign = step.real() > 0.0f ? m_lastSign : -m_lastSign;  // the first symbol: the plain step
+    } else {
+        sign = (std::complex<double>(current) * std::conj(m_reference)).real() > 0.0 ? 1 : -1;
+    }
+    const int bit = sign == m_lastSign ? 1 : 0;  // a reversal is a zero
+    m_lastSign = sign;
+    if (const double size = std::abs(step); size > 0.0) {
+        const std::complex<double> unit = std::complex<double>(step) / size;
+        const double across = (unit * unit).imag();  // sin of twice the step's angle from 0 or 180 degrees
+        m_stepSpread += (across * across - m_stepSpread) / 32.0;
+    }
+    const double memory = kReferenceMemory * std::clamp((m_stepSpread - kReferenceNoSpread) / (kReferenceFullSpread - kReferenceNoSpread), 0.0, 1.0);
+    m_reference = std::polar(1.0, turn) * (memory * m_reference + (1.0 - memory) * std::complex<double>(current) * static_cast<double>(sign));
+    return bit;
+}
+
+void PskDemodulator::decideBit(std::complex<float> step, std::complex<float> current, double turn) {
     std::optional<int> bit;
     if (m_config.mode == PskMode::Bpsk) {
-        bit = step.real() > 0.0f ? 1 : 0;  // a reversal is a zero
+        bit = decideBpsk(step, current, turn);
     } else {
         const std::complex<float> s = m_config.reverse ? std::conj(step) : step;
         m_stepScale += (std::abs(s) - m_stepScale) / 32.0;

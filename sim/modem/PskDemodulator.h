@@ -15,6 +15,7 @@
 #include "sim/modem/ConvolutionalCode.h"
 #include "sim/modem/FirFilter.h"
 #include "sim/modem/OffsetEstimator.h"
+#include "sim/modem/PreambleDetector.h"
 #include "sim/modem/PskModulator.h"
 #include "sim/modem/QuarterTurnCheck.h"
 #include "sim/modem/SignalDetector.h"
@@ -61,6 +62,12 @@ public:
     // The built-in receive filter at that many samples per symbol, matched to the sent pulse.
     static std::vector<float> matchedFilter(double samplesPerSymbol);
 
+    // How far behind the audio the decoder reads: it holds the baseband of a preamble's length, so
+    // an offset found on the preamble (PreambleDetector) applies to the preamble itself. Text,
+    // the tuning dial and carrier detect all come this late.
+    double latencySeconds() const { return static_cast<double>(m_delay.size()) * m_decimator.factor() / m_config.sampleRate; }
+    double sampleRate() const { return m_config.sampleRate; }
+
     bool dcd() const { return m_detector.present(); }
     double snrEstimate() const;  // dB in 3 kHz, from the spread of the symbols
 
@@ -74,9 +81,12 @@ private:
     void configureChain();
     void onBaseband(std::complex<float> x);
     void onSymbol(std::complex<float> symbol);
-    void acquire(std::complex<float> baseband);
+    void acquire(std::complex<float> referenced);
+    void setMixer(double hz);  // within the AFC's range of the set frequency
+    void moveTo(double hz);
     void checkQuarterTurns();
-    void decideBit(std::complex<float> step);
+    void decideBit(std::complex<float> step, std::complex<float> current, double turn);
+    int decideBpsk(std::complex<float> step, std::complex<float> current, double turn);
     void deliver(std::uint8_t c);
     double timingTimeConstant() const;
     int order() const { return m_config.mode == PskMode::Qpsk ? 4 : 2; }
@@ -93,13 +103,20 @@ private:
     SymbolEqualizer m_equalizer;
     AfcLoop m_afc;
     OffsetEstimator m_acquisition;
+    PreambleDetector m_preamble;
     QuarterTurnCheck m_quarterTurns;
-    double m_referencePhase = 0.0;  // turns the filtered samples back to the set frequency
+    double m_referencePhase = 0.0;  // turns the mixed samples back to the set frequency
+    double m_chainPhase = 0.0;      // and the delayed ones to where the loop stands
+    std::vector<std::complex<float>> m_delay;
+    std::size_t m_delayAt = 0;
     int m_lineSeen = 0;             // symbols left in which the last line the estimator saw counts
     SignalDetector m_detector;
     ViterbiDecoder m_viterbi;
     VaricodeDecoder m_varicode;
     std::complex<float> m_previousSymbol{};
+    std::complex<double> m_reference{};  // BPSK: the carrier's phase from the symbols before
+    double m_stepSpread = 0.0;           // BPSK: how far the steps scatter (see decideBpsk); set by configureChain
+    int m_lastSign = 1;                  // the latest BPSK decision
     double m_stepScale = 1.0;  // running mean size of the phase step, to keep Viterbi scores in range
     SnrMeter m_snr;
     std::uint8_t m_lastDecoded = 0;

@@ -2,6 +2,7 @@
 // split over reads, late answers, the callsign's filler byte, and what it refuses.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,11 @@ namespace {
 
 constexpr Micros ms = 1000;
 
-// One step of a script: at `at`, either feed `bytes` or (bytes empty) just let time pass.
+// One step of a script: at `at`, a poll goes out if given, then `bytes` arrive (none: time passes).
 struct Step {
     Micros at;
     std::vector<std::uint8_t> bytes;
+    std::optional<PollKind> poll = std::nullopt;
 };
 
 struct ParserCase {
@@ -51,6 +53,7 @@ TEST_P(ReplyParserScript, ReadsTheReplies) {
     parser.expect(c.poll, 0);
     for (const Step& step : c.steps) {
         parser.tick(step.at);
+        if (step.poll) parser.expect(*step.poll, step.at);
         for (std::uint8_t b : step.bytes) parser.feed(b, step.at);
     }
     parser.tick(c.steps.back().at + 2'000 * ms);
@@ -67,6 +70,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "cmd:3[5,220]"},
         ParserCase{"CodeAtATransmitPollHasNoPayload", PollKind::Transmit, {{5 * ms, {0, cmdSetFreq}}}, "cmd:3"},
         ParserCase{"LateTextIsStillTaken", PollKind::Transmit, {{60 * ms, {}}, {300 * ms, {'x'}}}, "nothing text:120"},
+        // A busy terminal answers the polls waiting in its input together, in the order they came:
+        // the late answer comes after the next poll went out and still belongs to the one before.
+        ParserCase{"LateTextBeforeTheNextPollsCommand", PollKind::Transmit,
+                   {{60 * ms, {}, PollKind::Command}, {70 * ms, {'q', 0, cmdKeepAlive}}}, "nothing text:113 cmd:9"},
+        ParserCase{"LateCommandBeforeTheNextPollsText", PollKind::Command,
+                   {{60 * ms, {}, PollKind::Transmit}, {70 * ms, {0, cmdKeepAlive, 'q'}}}, "nothing cmd:9 text:113"},
+        ParserCase{"ThreePollsAnsweredTogether", PollKind::Transmit,
+                   {{60 * ms, {}, PollKind::Command}, {120 * ms, {}, PollKind::Transmit}, {125 * ms, {'q', 0, cmdKeepAlive, '0'}}},
+                   "nothing nothing text:113 cmd:9 text:48"},
+        ParserCase{"SilentTransmitPollLeavesTheNextPollsPayload", PollKind::Transmit,
+                   {{60 * ms, {}, PollKind::Command}, {65 * ms, {0, cmdNfLevel, 100}}}, "nothing cmd:30[100]"},
+        ParserCase{"LateTextWhileTheNextPollGetsNothing", PollKind::Transmit,
+                   {{60 * ms, {}, PollKind::Command}, {70 * ms, {'q'}}, {200 * ms, {}}}, "nothing text:113 nothing"},
         ParserCase{"CoefficientsEndWhenTheLineFallsQuiet", PollKind::Command,
                    {{5 * ms, {0, cmdRate31, 0x3F, 0, 0, 0}}, {50 * ms, {0xBF, 0x80, 0, 0}}},
                    "cmd:32[63,0,0,0,191,128,0,0]"},

@@ -58,6 +58,29 @@ TEST(BoardTransmit, SendsTheQueuedTextAndEchoesItOnceModulated) {
     EXPECT_GT(pskPower(air, 1500.0), 100.0 * pskPower(air, 2500.0));
 }
 
+// A terminal busy for longer than a reply window (a repaint as the operator clicks and types) reads
+// the polls that waited together and answers each in turn: the late text comes after the next poll
+// went out and must still be taken as text, and every command poll's keep-alive as a command.
+TEST(BoardTransmit, ABusyTerminalsLateAnswersAreEachTakenForTheirOwnPoll) {
+    Board board(test::quietBoard());
+    ScriptedTerminal terminal(board);
+    terminal.queueCommand(cmdDcdOn);
+    terminal.queueCommand(cmdTx);
+    for (int i = 0; i < 400; ++i) terminal.queueCommand(cmdKeepAlive);
+    const std::string text = "qrz? de q0opr k\r";
+    terminal.queueTxText(text);
+    terminal.queueTxReply({0, cmdRx});
+    terminal.run(0.5);
+    for (int i = 0; i < 60; ++i) {
+        terminal.stall(0.12);
+        terminal.run(0.08);
+    }
+    terminal.run(5.0);
+    EXPECT_EQ(terminal.text.substr(0, text.size()), text);
+    for (const std::string& line : terminal.log) EXPECT_EQ(line.find("breaks the grammar"), std::string::npos) << line;
+    EXPECT_FALSE(board.onAir());
+}
+
 TEST(BoardTransmit, PayloadCodeAtATransmitPollIsNotApplied) {
     Board board(test::quietBoard());
     ScriptedTerminal terminal(board);

@@ -2,6 +2,7 @@
 // per mode and rate, with AFC, squelch and the tuning dial's bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -77,9 +78,10 @@ TEST_P(Loopback, TextComesBackWithinItsBound) {
     EXPECT_EQ(result.phaseSamplesOutOfRange, 0u) << c.name;
 }
 
-// Weak rows sit where each mode makes about 1 % errors (measured with these seeds: 1.4 % BPSK31 at
-// -11.5 dB, 0.7 % QPSK31 at -12.5, 1.2 % PSK63 at -8.5, 0.6 % PSK125 at -5.5, 1.5 % with the
-// uploaded filter); each bound is about twice that. The error rate triples per decibel lost here,
+// Weak rows sit where each mode makes about 1 % errors (measured with these seeds: 1.0 % BPSK31 at
+// -12 dB, 0.7 % QPSK31 at -12.5, 1.4 % PSK63 at -9, 0.6 % PSK125 at -5.5, 1.1 % with the uploaded
+// filter); each bound is about twice that (BPSK31's 1.6 times: a decision on the plain step to the
+// symbol before makes 2.1 % there). The error rate triples per decibel lost here,
 // so a fault costing a decibel fails the row.
 INSTANTIATE_TEST_SUITE_P(
     Modes, Loopback,
@@ -93,12 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
         LoopbackCase{"Qpsk31BothReversed", [] { auto r = mode(PskMode::Qpsk, 31.25, 20); r.senderReverse = true;
  r.receiverReverse = true; return r; }(), 300, 0.0},
         LoopbackCase{"Bpsk31UploadedFilter", [] { auto r = mode(PskMode::Bpsk, 31.25, 20); r.receiveFilter = rootRaisedCosine(); return r; }(), 300, 0.0},
-        LoopbackCase{"Bpsk31Weak", weak(PskMode::Bpsk, 31.25, -11.5), 1000, 0.03},
+        LoopbackCase{"Bpsk31Weak", weak(PskMode::Bpsk, 31.25, -12.0), 1000, 0.016},
         LoopbackCase{"Qpsk31Weak", weak(PskMode::Qpsk, 31.25, -12.5), 1000, 0.015},
-        LoopbackCase{"Psk63Weak", weak(PskMode::Bpsk, 62.5, -8.5), 1000, 0.025},
+        LoopbackCase{"Psk63Weak", weak(PskMode::Bpsk, 62.5, -9.0), 1000, 0.025},
         LoopbackCase{"Psk125Weak", weak(PskMode::Bpsk, 125, -5.5), 1000, 0.015},
         LoopbackCase{"Bpsk31UploadedFilterWeak",
-                     [] { auto r = weak(PskMode::Bpsk, 31.25, -11.5); r.receiveFilter = rootRaisedCosine(); return r; }(), 1000, 0.03},
+                     [] { auto r = weak(PskMode::Bpsk, 31.25, -12.0); r.receiveFilter = rootRaisedCosine(); return r; }(), 1000, 0.02},
         // A receiver on the wrong sideband turns every quarter step the wrong way.
         LoopbackCase{"Qpsk31ReversedOnlyAtTheReceiver",
                      [] {
@@ -121,6 +123,7 @@ struct AfcCase {
     double maxCer;
     double minCer = 0.0;  // for rows that must lose the text
     double toleranceHz = 0.3;
+    double joinSeconds = 0.0;  // the receiver joins the over this far in
 };
 
 std::ostream& operator<<(std::ostream& os, const AfcCase& c) { return os << c.name; }
@@ -133,6 +136,7 @@ TEST_P(Afc, PullsInAndFrequencyFollows) {
     run.offsetHz = c.offsetHz;
     run.afc = c.afc;
     run.fastLock = c.fastLock;
+    run.joinSeconds = c.joinSeconds;
     const auto result = runLoopback(run, sampleText(400));
     // Within 0.3 Hz: the loop's jitter at 10 dB is a tenth of that (at -12 dB about a third of 0.5).
     EXPECT_NEAR(result.finalFrequency, c.expectedFrequency, c.toleranceHz) << c.name;
@@ -149,18 +153,48 @@ INSTANTIATE_TEST_SUITE_P(
                       AfcCase{"QpskFiveHertzUp", PskMode::Qpsk, 5.0, 10, true, false, 1005.0, 0.02},
                       AfcCase{"QpskTwentyHertzDown", PskMode::Qpsk, -20.0, 10, true, false, 980.0, 0.05},
                       AfcCase{"FastLockFortyHertz", PskMode::Bpsk, 40.0, 10, true, true, 1040.0, 0.05},
-                      // Weak QPSK a quarter of the symbol rate off, where the fine discriminator reads
+                      // Weak QPSK a quarter of the symbol rate off, joined after its preamble (an
+                      // operator's click on an over under way), where the fine discriminator reads
                       // no offset at all and carrier detect by the phases alone stays shut: the
                       // acquisition and the quarter-turn check bring the loop there. The first
-                      // seconds go while they do (about 25 of the 400 characters, measured 6.5 % and
-                      // 7 % with this seed).
-                      AfcCase{"QpskEightHertzUpWeak", PskMode::Qpsk, 8.0, -12, true, false, 1008.0, 0.12, 0.0, 0.5},
-                      AfcCase{"QpskEightHertzDownWeak", PskMode::Qpsk, -8.0, -12, true, false, 992.0, 0.12, 0.0, 0.5},
+                      // seconds go while they do (about 25 of the 400 characters, measured 7.2 % and
+                      // 7.0 % with this seed).
+                      AfcCase{"QpskEightHertzUpWeak", PskMode::Qpsk, 8.0, -12, true, false, 1008.0, 0.12, 0.0, 0.5, 2.0},
+                      AfcCase{"QpskEightHertzDownWeak", PskMode::Qpsk, -8.0, -12, true, false, 992.0, 0.12, 0.0, 0.5, 2.0},
                       // Off: the frequency stays where it was set; BPSK still reads a signal 5 Hz
                       // off (58 degrees a symbol, inside the 90 of a decision) but QPSK cannot.
                       AfcCase{"OffStaysPut", PskMode::Bpsk, 5.0, 10, false, false, 1000.0, 0.01},
                       AfcCase{"QpskOffLosesIt", PskMode::Qpsk, 5.0, 10, false, false, 1000.0, 1.0, 0.5}),
     test::CaseName{});
+
+struct StartCase {
+    std::string name;
+    PskMode mode;
+    double offsetHz;
+};
+
+std::ostream& operator<<(std::ostream& os, const StartCase& c) { return os << c.name; }
+
+class FromTheFirstLine : public ::testing::TestWithParam<StartCase> {};
+
+// A weak over starting anywhere a click on the wide view may leave it: the receiver knows the
+// offset from the preamble and reads the first line whole (it lost the first seconds when it had to
+// wait for the loop).
+TEST_P(FromTheFirstLine, WeakOverOffTune) {
+    const auto& c = GetParam();
+    auto run = weak(c.mode, 31.25, -11.0);
+    run.offsetHz = c.offsetHz;
+    run.afc = true;
+    const std::string text = sampleText(100);
+    const auto result = runLoopback(run, text);
+    const std::string firstLine = asReceived(text.substr(0, text.find('\n') + 1));
+    EXPECT_NE(result.received.find(firstLine), std::string::npos) << c.name << ": " << result.received;
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, FromTheFirstLine,
+                         ::testing::Values(StartCase{"BpskEightUp", PskMode::Bpsk, 8.0}, StartCase{"QpskEightDown", PskMode::Qpsk, -8.0}, StartCase{"QpskSixUp", PskMode::Qpsk, 6.0},
+                                           StartCase{"QpskTwoUp", PskMode::Qpsk, 2.0}),
+                         test::CaseName{});
 
 struct SquelchCase {
     std::string name;
@@ -216,14 +250,16 @@ TEST(Squelch, CarrierDetectOpensOnTheSignalAndClosesWhenItEnds) {
         modulator.addTo(signal.data() + signal.size() - kStep, kStep);
     }
     const std::size_t start = 5 * kRate, end = start + signal.size();
-    std::vector<float> audio(end + 5 * kRate, 0.0f);
+    std::vector<float> audio(end + 7 * kRate, 0.0f);
     std::copy(signal.begin(), signal.end(), audio.begin() + static_cast<std::ptrdiff_t>(start));
     Awgn(3).addTo(audio.data(), audio.size(), noiseSigmaFor(meanPower(signal.data(), signal.size()), 0.0));
 
     PskDemodulator demodulator({});
+    // The detector judges the audio the decoder reads, this far back.
+    const auto behind = static_cast<std::size_t>(demodulator.latencySeconds() * kRate);
     for (std::size_t at = 0; at < audio.size(); at += kStep) {
         demodulator.process(audio.data() + at, kStep);
-        const std::size_t now = at + kStep;
+        const std::size_t now = at + kStep - std::min(at + kStep, behind);
         // Open within the 1 s preamble, closed within 0.5 s of the end (the level drop).
         if (now < start) {
             EXPECT_FALSE(demodulator.dcd()) << "noise at " << now;

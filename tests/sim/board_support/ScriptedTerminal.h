@@ -50,6 +50,22 @@ public:
         }
     }
 
+    // Runs the board for `seconds` while the terminal is busy: what the board sends waits in the
+    // terminal's input and is read in one go afterwards, each poll answered in its turn.
+    void stall(double seconds) {
+        std::vector<std::uint8_t> waiting;
+        const auto blocks = static_cast<long>(seconds * 100.0 + 0.5);
+        for (long i = 0; i < blocks; ++i) {
+            m_board.runBlock();
+            const std::vector<std::uint8_t> bytes = m_board.takeLineBytes();
+            waiting.insert(waiting.end(), bytes.begin(), bytes.end());
+        }
+        for (std::uint8_t b : waiting) {
+            ++bytesReceived;
+            m_decoder.feed(b);
+        }
+    }
+
     // DecoderSink
     void receiveTextByte(std::uint8_t b) override { text += static_cast<char>(b); }
     void answerTxPoll() override {

@@ -74,6 +74,8 @@ LoopbackResult runLoopback(const LoopbackRun& run, std::string_view text) {
     }
     const double power = meanPower(signal.data(), signal.size());
     if (run.fading) FadingChannel(*run.fading, run.seed + 1000).process(signal.data(), signal.size());
+    const auto joined = std::min(signal.size(), static_cast<std::size_t>(run.joinSeconds * kSampleRate));
+    signal.erase(signal.begin(), signal.begin() + static_cast<std::ptrdiff_t>(joined));
     if (!run.withSignal) std::fill(signal.begin(), signal.end(), 0.0f);
 
     // Start the transmission at an odd sample, so the symbols fall anywhere against the receiver.

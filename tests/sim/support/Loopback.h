@@ -27,6 +27,7 @@ struct LoopbackRun {
     bool monitor = false;
     bool withSignal = true;    // false: the noise alone, as loud as it would be with the signal
     double leadSeconds = 0.0;  // noise before the transmission
+    double joinSeconds = 0.0;  // the receiver joins the transmission this far in (past its preamble)
     double tailSeconds = 0.0;  // and after it
     std::uint64_t seed = 1;
     std::vector<float> receiveFilter;  // uploaded matched-filter taps; empty: the built-in filter

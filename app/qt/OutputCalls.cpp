@@ -1,0 +1,107 @@
+#include "app/qt/OutputCalls.h"
+
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "app/Terminal.h"
+#include "app/qt/FormControls.h"
+#include "app/qt/OutputBox.h"
+#include "app/qt/TForm1.h"
+#include "app/qt/Windows1252.h"
+#include "ground/Callsign.h"
+
+namespace varda {
+
+namespace {
+
+bool partOfCallsign(QChar c) { return c == u'/' || (c.unicode() < 128 && c.isLetterOrNumber()); }
+
+}  // namespace
+
+OutputCalls::OutputCalls(TForm1& form, QObject* parent)
+    : QObject(parent), m_form(form), m_output(*form.controls().get<OutputBox>(Ctl::OUTPUT)) {
+    m_output.viewport()->installEventFilter(this);
+}
+
+void OutputCalls::setEnabled(bool on) {
+    if (on == m_enabled) return;
+    m_enabled = on;
+    if (on) {
+        m_watch = connect(m_output.document(), &QTextDocument::contentsChange, this, &OutputCalls::contentsChange);
+    } else {
+        disconnect(m_watch);
+    }
+}
+
+bool OutputCalls::marked(const QTextBlock& block) { return block.blockFormat().background().color() == QColor(kTint); }
+
+void OutputCalls::contentsChange(int position, int removed, int added) {
+    if (m_marking) return;
+    const QTextDocument& document = *m_output.document();
+    const QTextBlock last = document.lastBlock();
+    QTextBlock block = document.findBlock(position);
+    const QTextBlock end = document.findBlock(position + added);
+    for (; block.isValid(); block = block.next()) {
+        if (block != last) {
+            markIfCalled(block);  // a line ended here: look at it whole
+        } else {
+            const QString text = block.text();
+            // The current line: once its last word is complete, or after a backspace.
+            if (removed > 0 || text.isEmpty() || !partOfCallsign(text.back())) markIfCalled(block);
+        }
+        if (block == end) break;
+    }
+}
+
+void OutputCalls::markIfCalled(const QTextBlock& block) {
+    const bool called =
+        lineCallsStation(windows1252::toBytesLossy(block.text()), m_form.text(Ctl::MYCALL));
+    if (called == marked(block)) return;
+    QTextBlockFormat format = block.blockFormat();
+    if (called) {
+        format.setBackground(QColor(kTint));
+    } else {
+        format.clearBackground();
+    }
+    m_marking = true;
+    QTextCursor(block).setBlockFormat(format);
+    m_marking = false;
+}
+
+bool OutputCalls::takeCallsignAt(QPoint position, bool shift) {
+    const QTextCursor at = m_output.cursorForPosition(position);
+    const QTextBlock block = at.block();
+    const std::string line = windows1252::toBytesLossy(block.text());
+    // The position falls between two characters: the word is the one on either side.
+    auto index = static_cast<std::size_t>(at.positionInBlock());
+    TextSpan span = callsignWordAt(line, index);
+    if (span.empty() && index > 0) span = callsignWordAt(line, index - 1);
+    if (span.empty()) return false;
+    const std::string word = line.substr(span.begin, span.end - span.begin);
+    if (!isCallsign(word)) return false;
+
+    m_form.dispatch([&] { m_form.terminal().OUTPUTDblClick(word, shift); });
+    // The callsign is selected whole (the box's own word selection stops at a '/').
+    QTextCursor selection(block);
+    selection.setPosition(block.position() + static_cast<int>(span.begin));
+    selection.setPosition(block.position() + static_cast<int>(span.end), QTextCursor::KeepAnchor);
+    const int scrolled = m_output.verticalScrollBar()->value();
+    m_output.setTextCursor(selection);
+    m_output.verticalScrollBar()->setValue(scrolled);
+    return true;
+}
+
+bool OutputCalls::eventFilter(QObject* watched, QEvent* event) {
+    if (m_enabled && watched == m_output.viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            takeCallsignAt(mouse->position().toPoint(), mouse->modifiers().testFlag(Qt::ShiftModifier))) {
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace varda

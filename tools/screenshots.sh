@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Takes the pictures in docs/ from the real program against the simulated board, on a virtual display:
+#
+#   xvfb-run -a -s "-screen 0 1400x1200x24" tools/screenshots.sh [BUILD_DIR]
+#
+# The terminal starts with the waterfall open and callsigns from the text on (per-user settings and the
+# station folder in a temporary folder, nothing of the operator's own touched), calls CQ with the
+# sample cq.txt, and once a station of the simulated band has answered the CQ, the main window (with
+# the answer's line tinted) goes to docs/window-called.png and the waterfall to docs/waterfall.png.
+# Needs xdotool, to dismiss the version box and press CQ.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+command -v xdotool >/dev/null || { echo "screenshots: needs xdotool (apt-get install xdotool)" >&2; exit 1; }
+[ -n "${DISPLAY:-}" ] || { echo "screenshots: no display; run it under xvfb-run (see the top of this file)" >&2; exit 1; }
+
+work=$(mktemp -d)
+run_pid=
+stop() {
+  if [ -n "$run_pid" ] && kill -0 "$run_pid" 2>/dev/null; then
+    kill "$run_pid" 2>/dev/null || true
+    wait "$run_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap stop EXIT
+mkdir -p "$work/config/varda" "$work/data"
+printf '[extras]\nwaterfall=true\ncallsigns=true\nlog=true\n' >"$work/config/varda/varda.conf"
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
+
+# A busy band; the seed makes it the same band every time.
+"$root/tools/run-with-sim.sh" "$build" "$work/run" -- --stations 12 --seed 5 >"$work/run.log" 2>&1 &
+run_pid=$!
+
+window() {  # the id of the window whose title matches
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && { echo "$id"; return; }
+    sleep 0.1
+  done
+  echo "screenshots: no window \"$1\"; see $work/run.log" >&2
+  exit 1
+}
+version=$(window '^Varda$')
+xdotool windowfocus --sync "$version" key Return
+main=$(window '^Varda  Multi')
+waterfall=$(window '^Waterfall$')
+
+# Some band first, so the waterfall has history; then CQ (Alt+C) and wait for the answer.
+sleep 20
+xdotool windowfocus --sync "$main" key alt+c
+for _ in $(seq 120); do
+  grep -qs 'Q0OPR Q0OPR de' "$work"/data/varda/log-*.txt && break
+  sleep 1
+done
+grep -qs 'Q0OPR Q0OPR de' "$work"/data/varda/log-*.txt || { echo "screenshots: nobody answered the CQ" >&2; exit 1; }
+sleep 2
+
+grab() {  # window id, picture
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  "$build/tools/grab-screen" "$2" "$X" "$Y" "$WIDTH" "$HEIGHT"
+  echo "screenshots: $2"
+}
+grab "$main" "$root/docs/window-called.png"
+grab "$waterfall" "$root/docs/waterfall.png"
+# E&XIT ends the terminal, and the run ends the simulated board with it.
+xdotool windowfocus --sync "$main" key alt+x
+wait "$run_pid"
