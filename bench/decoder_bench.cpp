@@ -8,7 +8,7 @@
 
 #include "app/Terminal.h"
 #include "link/StreamDecoder.h"
-#include "tests/core/support/TerminalRig.h"
+#include "tests/support/TerminalRig.h"
 
 namespace {
 

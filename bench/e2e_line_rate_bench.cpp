@@ -77,20 +77,20 @@ bool waitForKeepAlive(varda::e2e::PtyBoard& board) {
 // One terminal on its own line, started and answering.
 struct Subject {
     varda::e2e::PtyBoard board;
-    std::string dir;
+    varda::e2e::WorkDir dir;
     varda::e2e::TerminalProcess terminal;
     varda::e2e::LineTraffic stream;
 
     Subject(Traffic traffic, bool snapshot, bool waterfall = false)
         : dir(workDir(waterfall)),
-          terminal(dir, {"--com2", board.slavePath()}, {display().name(), snapshot}),
+          terminal(dir.path(), {"--com2", board.slavePath()}, {display().name(), snapshot}),
           stream(traffic) {}
 
-    static std::string workDir(bool waterfall) {
-        std::map<std::string, std::string> files{{"Varda.ini", "2\r\nq0cpu\r\n400\r\n30\r\n1\r\n"}};
+    static varda::e2e::WorkDir::Files workDir(bool waterfall) {
+        varda::e2e::WorkDir::Files files{{"Varda.ini", "2\r\nq0cpu\r\n400\r\n30\r\n1\r\n"}};
         // The program reads its per-user settings under the run's own configuration folder.
         if (waterfall) files["config/varda/varda.conf"] = "[extras]\nwaterfall=true\n";
-        return varda::e2e::makeWorkDir(files);
+        return files;
     }
 };
 

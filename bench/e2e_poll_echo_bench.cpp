@@ -151,8 +151,8 @@ void BM_PollToReply(benchmark::State& state, Poll poll, bool spectrum) {
         Line terminalLine, echoLine;
         std::string cq(9000, ' ');
         for (std::size_t i = 0; i < cq.size(); ++i) cq[i] = "cq cq de q0lat q0lat pse k \r"[i % 28];
-        const std::string dir = varda::e2e::makeWorkDir({{"Varda.ini", "2\r\nq0lat\r\n400\r\n30\r\n1\r\n"}, {"cq.txt", cq}});
-        varda::e2e::TerminalProcess terminal(dir, {"--com2", terminalLine.board.slavePath()}, {display.name(), false});
+        const varda::e2e::WorkDir dir(varda::e2e::WorkDir::Files{{"Varda.ini", "2\r\nq0lat\r\n400\r\n30\r\n1\r\n"}, {"cq.txt", cq}});
+        varda::e2e::TerminalProcess terminal(dir.path(), {"--com2", terminalLine.board.slavePath()}, {display.name(), false});
         Echo echo(echoLine.board.slavePath());
         if (!waitForKeepAlive(terminalLine.board)) {
             state.SkipWithError("terminal did not start");

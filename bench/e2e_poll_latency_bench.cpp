@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -40,12 +39,8 @@ void BM_CommandPollToReply(benchmark::State& state) {
         server = std::make_unique<Ser2net>(board.slavePath(), path == kRfc2217 ? Ser2net::Mode::Rfc2217 : Ser2net::Mode::Raw);
         device = server->address();
     }
-    const std::string dir = varda::e2e::makeWorkDir({{"Varda.ini", "2\r\nq0lat\r\n400\r\n30\r\n0\r\n"}});
-    struct RemoveDir {
-        std::string path;
-        ~RemoveDir() { std::filesystem::remove_all(path); }
-    } removeDir{dir};
-    varda::e2e::TerminalProcess terminal(dir, {"--com2", device});
+    const varda::e2e::WorkDir dir(varda::e2e::WorkDir::Files{{"Varda.ini", "2\r\nq0lat\r\n400\r\n30\r\n0\r\n"}});
+    varda::e2e::TerminalProcess terminal(dir.path(), {"--com2", device});
     if (!terminal.waitFor([](const varda::e2e::WindowView& w) { return w.get("window.visible") == "1"; }, 15s)) {
         state.SkipWithError("terminal did not start");
         return;

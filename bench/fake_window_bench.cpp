@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <ctime>
 
-#include "tests/core/support/Fakes.h"
-#include "tests/core/support/FormFile.h"
-#include "tests/core/support/TerminalRig.h"
+#include "tests/support/Fakes.h"
+#include "tests/support/FormFile.h"
+#include "tests/support/TerminalRig.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "app/qt/TForm1.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/support/Fakes.h"
 
 namespace {
 

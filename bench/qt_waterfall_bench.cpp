@@ -23,7 +23,7 @@
 #include "app/qt/TForm1.h"
 #include "app/qt/WaterfallWindow.h"
 #include "ground/LineProtocol.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/support/Fakes.h"
 
 namespace {
 

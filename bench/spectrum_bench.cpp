@@ -12,7 +12,7 @@
 
 #include "app/Terminal.h"
 #include "display/Spectrum.h"
-#include "tests/core/support/TerminalRig.h"
+#include "tests/support/TerminalRig.h"
 
 namespace varda {
 namespace {

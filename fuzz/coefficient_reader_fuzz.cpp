@@ -1,60 +1,82 @@
-// libFuzzer target over the coefficient-file reader: any bytes read as a file, and the first line's
-// leading bytes as a single token. The reader must never crash or hang, a read file never holds an
-// infinity or a NaN, and the number syntax agrees with an independent regular expression.
-#include <cfloat>
+// Any bytes as a coefficient file: the reader must agree, value for value and bit for bit, with a
+// plain line-by-line reading that checks the number syntax by hand and converts with strtof.
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <regex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fuzz/TextLines.h"
 #include "link/CoefficientFile.h"
 
 namespace {
+
+using varda::fuzz::TextLines;
 
 void check(bool condition) {
     if (!condition) std::abort();
 }
 
-// The coefficient-file number syntax, written differently from the reader: sign, mantissa with at least one digit
-// and an optional point, optional exponent with at least one digit.
-const std::regex kNumber(R"([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)");
+std::size_t digitsFrom(std::string_view t, std::size_t& i) {
+    const std::size_t start = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    return i - start;
+}
+
+// [+|-] digits [. digits] or [+|-] . digits, then an optional exponent with at least one digit.
+bool wellFormed(std::string_view t) {
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t mantissa = digitsFrom(t, i);
+    if (i < t.size() && t[i] == '.') mantissa += digitsFrom(t, ++i);
+    if (mantissa == 0) return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        if (digitsFrom(t, i) == 0) return false;
+    }
+    return i == t.size();
+}
+
+// strtof rounds to the nearest single as the reader must; beyond the largest it gives an infinity,
+// which the reader refuses.
+std::optional<float> referenceValue(const std::string& token) {
+    if (!wellFormed(token)) return std::nullopt;
+    const float value = std::strtof(token.c_str(), nullptr);
+    if (std::isinf(value)) return std::nullopt;
+    return value;
+}
+
+varda::CoefficientFile referenceFile(std::string_view bytes) {
+    varda::CoefficientFile file;
+    TextLines lines(bytes);
+    while (!lines.atEnd()) {
+        float value = 0.0F;  // blanks and line ends alone still give a value
+        if (lines.skipBlanks()) {
+            const std::optional<float> parsed = referenceValue(lines.token(varda::kMaxNumberLength));
+            if (!parsed) return {{}, std::string(varda::kInvalidNumericInput)};
+            value = *parsed;
+        }
+        lines.restOfLine();
+        file.values.push_back(value);
+    }
+    return file;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::vector<std::uint8_t> bytes(data, data + size);
-    const varda::CoefficientFile file = varda::parseCoefficientFile(bytes);
-    if (file.ok()) {
-        // At most one value per line, plus the one from what follows the last line end.
-        std::size_t lineEnds = 0;
-        for (std::uint8_t b : bytes) lineEnds += (b == 10 || b == 13) ? 1 : 0;
-        check(file.values.size() <= lineEnds + 1);
-        for (float v : file.values) check(std::isfinite(v));
-    } else {
-        check(file.error == varda::kInvalidNumericInput);
-        check(file.values.empty());
-    }
-
-    // One token: the bytes up to the first of code 32 or less, at most 64 of them.
-    std::string token;
-    for (std::uint8_t b : bytes) {
-        if (b <= 32 || token.size() == varda::kMaxNumberLength) break;
-        token.push_back(static_cast<char>(b));
-    }
-    const std::optional<float> value = varda::parseCoefficient(token);
-    const bool syntax = std::regex_match(token, kNumber);
-    if (value) {
-        check(syntax);
-        check(std::isfinite(*value));
-        const auto b = varda::singleBytes(*value);
-        check(((b[0] & 0x80) != 0) == std::signbit(*value));
-    } else if (syntax) {
-        // A well-formed number is refused only when it lies beyond the largest single.
-        const double d = std::strtod(token.c_str(), nullptr);
-        check(std::fabs(d) >= static_cast<double>(FLT_MAX));
+    const varda::CoefficientFile file = varda::parseCoefficientFile(std::vector<std::uint8_t>(data, data + size));
+    const varda::CoefficientFile expected = referenceFile(std::string_view(reinterpret_cast<const char*>(data), size));
+    check(file.error == expected.error);
+    check(file.values.size() == expected.values.size());
+    for (std::size_t i = 0; i < file.values.size(); ++i) {
+        check(std::bit_cast<std::uint32_t>(file.values[i]) == std::bit_cast<std::uint32_t>(expected.values[i]));
+        check((varda::singleBytes(file.values[i])[0] & 0x80) == (std::signbit(file.values[i]) ? 0x80 : 0));
     }
     return 0;
 }

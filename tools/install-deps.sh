@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libtinyxml2-dev
   libliquid-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev llvm
   xvfb xauth xdotool
   fonts-dejavu-core
   dpkg-dev lintian desktop-file-utils appstream man-db

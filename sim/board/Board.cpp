@@ -107,7 +107,7 @@ void Board::queueStatus() {
 }
 
 void Board::queuePolls() {
-    if (!m_parser.idle()) return;
+    if (!m_parser.readyForPoll()) return;
     const bool commandDue = m_now >= m_nextCommandPoll;
     const bool txWants = m_transmitter.wantsCharacter();
     // Both due: take turns, so neither typing nor commands starve.

@@ -19,6 +19,7 @@ void ReplyParser::expect(PollKind kind, Micros departure) {
 }
 
 void ReplyParser::finish(Micros now) {
+    m_reported = false;
     Reply done = std::move(m_reply);
     m_reply = Reply{};
     m_state = State::Idle;
@@ -31,7 +32,8 @@ void ReplyParser::finish(Micros now) {
 }
 
 void ReplyParser::fail(const std::string& why, Micros now) {
-    if (onError) onError(why);
+    if (onError && !m_reported) onError(why);
+    m_reported = true;
     m_silent.clear();
     m_awaitedLater.reset();
     m_reply = Reply{};
@@ -152,6 +154,10 @@ void ReplyParser::feed(std::uint8_t b, Micros now) {
         }
         return;
     case State::Coefficients:
+        if (m_reply.payload.size() == kMaxCoefficientBytes) {
+            fail("coefficient upload longer than " + std::to_string(kMaxCoefficientBytes) + " bytes", now);
+            return;
+        }
         m_reply.payload.push_back(b);
         m_deadline = now + m_timing.byteGap;
         return;

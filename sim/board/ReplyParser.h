@@ -23,8 +23,11 @@
 // tell a poll that said nothing from one whose answer is late, so a busy terminal's late code with a
 // payload, answering a silent command poll while a transmit poll is awaited, is still read as the
 // transmit poll's (without payload). A byte that breaks the grammar (an unknown code, text where no
-// transmit poll is open, a byte nobody asked for, a payload cut short) is reported and the parser
-// waits for the line to fall quiet before it accepts the next poll: it never hangs on a broken reply.
+// transmit poll is open, a byte nobody asked for, a payload cut short, a coefficient upload beyond
+// kMaxCoefficientBytes) is reported and the parser drops what follows until the line falls quiet or
+// the next poll goes out, whichever comes first: the bytes after a poll are its reply. So a terminal
+// that never falls quiet costs one report and cannot stop the polls; the next break is reported once
+// a reply has been read whole again.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -46,6 +49,9 @@ struct Reply {
     std::vector<std::uint8_t> payload;  // after the code, command poll only (callsign without filler)
 };
 
+// The longest coefficient upload taken: a thousand values, far more than any filter of the board.
+inline constexpr std::size_t kMaxCoefficientBytes = 4 * 1000;
+
 struct ReplyTiming {
     Micros replyWindow = 40'000;     // from the poll leaving the line to the first reply byte
     Micros byteGap = 100'000;        // longest silence inside a reply (payload bytes come 1 ms apart)
@@ -62,8 +68,11 @@ public:
 
     // A poll of `kind` leaves the line at `departure`; its reply is awaited from then on.
     void expect(PollKind kind, Micros departure);
-    // True when no reply is awaited or being read and the line is in step: a poll may go out.
+    // True when no reply is awaited or being read and the line is in step.
     bool idle() const { return m_state == State::Idle; }
+    // True when no reply is awaited or being read: a poll may go out, also while bytes of a broken
+    // reply are being dropped.
+    bool readyForPoll() const { return m_state == State::Idle || m_state == State::Resync; }
 
     void feed(std::uint8_t b, Micros now);
     // Closes reply windows and payloads whose time is up.
@@ -90,6 +99,7 @@ private:
     std::deque<Silent> m_silent;            // polls whose window closed without a byte, oldest first
     std::optional<PollKind> m_awaitedLater;  // the awaited poll, while a silent one's answer is read
     std::size_t m_need = 0;
+    bool m_reported = false;  // a break was reported and no reply has been read whole since
     Reply m_reply;
 };
 

@@ -7,7 +7,6 @@ namespace varda::sim {
 
 Station::Station(const StationSetup& setup, double sampleRate)
     : m_setup(setup),
-      m_sampleRate(sampleRate),
       m_modulator(ModulatorConfig{sampleRate, 31.25 * setup.mode.rateScale, setup.mode.mode, false,
                                   setup.frequency, setup.amplitude}) {
     m_modulator.nextChar = [this]() -> std::optional<std::uint8_t> {

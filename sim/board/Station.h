@@ -53,7 +53,6 @@ public:
 
 private:
     StationSetup m_setup;
-    double m_sampleRate;
     PskModulator m_modulator;
     std::string m_text;
     std::size_t m_pos = 0;

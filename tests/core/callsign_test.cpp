@@ -7,8 +7,8 @@
 
 #include "app/Terminal.h"
 #include "ground/Callsign.h"
-#include "tests/core/support/CaseName.h"
-#include "tests/core/support/TerminalRig.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/TerminalRig.h"
 #include "transmit/Macros.h"
 
 namespace varda {

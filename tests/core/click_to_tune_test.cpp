@@ -8,8 +8,8 @@
 
 #include "control/ClickToTune.h"
 #include "display/Spectrum.h"
-#include "tests/core/support/CaseName.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/Fakes.h"
 
 namespace varda {
 

@@ -2,7 +2,7 @@
 // IEEE 754 singles and their byte order.
 #include <gtest/gtest.h>
 
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include <bit>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "link/CoefficientFile.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/support/Fakes.h"
 
 namespace varda {
 namespace {

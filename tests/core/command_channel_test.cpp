@@ -2,7 +2,7 @@
 // coefficient upload, the return to receive, the keep-alive tick, and a bad coefficient file.
 #include <gtest/gtest.h>
 
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include <cstdio>
 #include <functional>
@@ -11,8 +11,8 @@
 #include "ground/CommandCodes.h"
 #include "link/CoefficientFile.h"
 #include "link/CommandChannel.h"
-#include "tests/core/support/Fakes.h"
-#include "tests/core/support/TerminalRig.h"
+#include "tests/support/Fakes.h"
+#include "tests/support/TerminalRig.h"
 
 namespace varda {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/HandlerTable.h"
-#include "tests/core/support/FormFile.h"
+#include "tests/support/FormFile.h"
 
 namespace varda {
 namespace {

@@ -2,7 +2,7 @@
 // menu entry.
 #include <gtest/gtest.h>
 
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include <string>
 #include <vector>
@@ -10,7 +10,7 @@
 #include "display/ReceivedText.h"
 #include "ground/CommandCodes.h"
 #include "ground/TxRing.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/support/Fakes.h"
 #include "transmit/Keyboard.h"
 
 namespace varda {

@@ -5,9 +5,9 @@
 #include <array>
 #include <functional>
 
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 #include "ground/TxRing.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/support/Fakes.h"
 #include "transmit/Macros.h"
 
 namespace varda {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "control/ModeSelection.h"
-#include "tests/core/support/CaseName.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/Fakes.h"
 
 namespace varda {
 namespace {

@@ -6,8 +6,8 @@
 #include <tuple>
 
 #include "control/ModemSwitches.h"
-#include "tests/core/support/CaseName.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/Fakes.h"
 
 namespace varda {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "app/Terminal.h"
 #include "ground/CommandCodes.h"
-#include "tests/core/support/TerminalRig.h"
+#include "tests/support/TerminalRig.h"
 
 namespace varda {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "display/ReceivedTextLog.h"
-#include "tests/core/support/CaseName.h"
-#include "tests/core/support/TerminalRig.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/TerminalRig.h"
 
 namespace varda {
 namespace {

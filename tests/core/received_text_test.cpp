@@ -3,10 +3,10 @@
 
 #include <utility>
 
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include "display/ReceivedText.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/support/Fakes.h"
 
 namespace varda {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/SettingsReader.h"
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace varda {
 namespace {

@@ -12,8 +12,8 @@
 #include "control/ClickToTune.h"
 #include "display/Spectrum.h"
 #include "ground/TextCell.h"
-#include "tests/core/support/CaseName.h"
-#include "tests/core/support/TerminalRig.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/TerminalRig.h"
 
 namespace varda {
 

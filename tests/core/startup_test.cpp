@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/Terminal.h"
-#include "tests/core/support/CaseName.h"
-#include "tests/core/support/TerminalRig.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/TerminalRig.h"
 
 namespace varda {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 constexpr int kMaxTicks = 30;
 
 struct StartedTerminal : test::TerminalRig {
-    explicit StartedTerminal(const std::optional<std::string>& ini) : TerminalRig(false) {
+    explicit StartedTerminal(const std::optional<std::string>& ini) : test::TerminalRig(false) {
         serial.isOpen = false;  // the port opens in the start-up
         if (ini) files.put("Varda.ini", *ini);
     }

@@ -2,13 +2,13 @@
 // count of queued bytes.
 #include <gtest/gtest.h>
 
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include <array>
 #include <string>
 
 #include "display/StatusBar.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/support/Fakes.h"
 
 namespace varda {
 namespace {

@@ -2,7 +2,7 @@
 // state carried across receive events.
 #include <gtest/gtest.h>
 
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ground/TxRing.h"
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace varda {
 namespace {

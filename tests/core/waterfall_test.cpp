@@ -8,7 +8,7 @@
 
 #include "display/Spectrum.h"
 #include "display/Waterfall.h"
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace varda {
 namespace {

@@ -5,7 +5,7 @@
 // idle, with "DSP not connected" and the reason in the panel's tool tip.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "tests/e2e/support/PtyBoard.h"
@@ -34,12 +34,9 @@ class NetworkPath : public ::testing::TestWithParam<Ser2net::Mode> {
 protected:
     void SetUp() override {
         if (Ser2net::program().empty()) GTEST_SKIP() << "ser2net is not installed (tools/install-deps.sh installs it)";
-        dir = makeWorkDir({{"Varda.ini", "2\r\nq0abc\r\n400\r\n30\r\n1\r\n"}});
+        dir.emplace(WorkDir::Files{{"Varda.ini", "2\r\nq0abc\r\n400\r\n30\r\n1\r\n"}});
     }
-    void TearDown() override {
-        if (!dir.empty()) std::filesystem::remove_all(dir);
-    }
-    std::string dir;
+    std::optional<WorkDir> dir;
 };
 
 TEST_P(NetworkPath, StartupKeepAliveTextAndTheServerGone) {
@@ -47,7 +44,7 @@ TEST_P(NetworkPath, StartupKeepAliveTextAndTheServerGone) {
     // Over Telnet the server's own setting is slow on purpose: the terminal's serial control must set it.
     const bool telnet = GetParam() == Ser2net::Mode::Rfc2217;
     Ser2net server(board.slavePath(), GetParam(), telnet ? "9600n81" : "115200n81");
-    TerminalProcess terminal(dir, {"--com2", server.address()});
+    TerminalProcess terminal(dir->path(), {"--com2", server.address()});
     WindowView v;
     ASSERT_TRUE(terminal.waitFor(
         [](const WindowView& w) {

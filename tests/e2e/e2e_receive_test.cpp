@@ -19,8 +19,8 @@ bool portOpen(const WindowView& v) { return v.get("panel8") == "unknown device c
 
 TEST(ReceivePath, TextAndFramesShowInTheWindow) {
     PtyBoard board;
-    const std::string dir = makeWorkDir({{"Varda.ini", kSettings}});
-    TerminalProcess terminal(dir, {"--com2", board.slavePath()});
+    const WorkDir dir(WorkDir::Files{{"Varda.ini", kSettings}});
+    TerminalProcess terminal(dir.path(), {"--com2", board.slavePath()});
     WindowView v;
     ASSERT_TRUE(terminal.waitFor(portOpen, 10s, &v)) << "panel8=" << v.get("panel8") << "\n" << terminal.stderrText();
     ASSERT_TRUE(terminal.waitFor([](const WindowView& w) { return w.get("window.visible") == "1"; }, 10s, &v));
@@ -49,8 +49,8 @@ TEST(ReceivePath, TextAndFramesShowInTheWindow) {
 
 TEST(ReceivePath, VanishedBoardLeavesTheProgramRunningAndIdle) {
     PtyBoard board;
-    const std::string dir = makeWorkDir({{"Varda.ini", kSettings}});
-    TerminalProcess terminal(dir, {"--com2", board.slavePath()});
+    const WorkDir dir(WorkDir::Files{{"Varda.ini", kSettings}});
+    TerminalProcess terminal(dir.path(), {"--com2", board.slavePath()});
     WindowView v;
     ASSERT_TRUE(terminal.waitFor(portOpen, 10s, &v)) << terminal.stderrText();
     ASSERT_TRUE(terminal.waitFor([](const WindowView& w) { return w.get("window.visible") == "1"; }, 10s, &v));

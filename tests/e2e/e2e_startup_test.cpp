@@ -37,8 +37,8 @@ PollLog pollCommands(PtyBoard& board, const TerminalProcess& terminal, std::size
 TEST(Startup, SettingsDrivePacedCommandsThenTheWindowAppears) {
     PtyBoard board;
     // Port 2, a lower-case callsign, 400 mVpp (level 100 = 0x64), 30 dB, wide view.
-    const std::string dir = makeWorkDir({{"Varda.ini", "2\r\nq0abc\r\n400\r\n30\r\n1\r\n"}});
-    TerminalProcess terminal(dir, {"--com2", board.slavePath()});
+    const WorkDir dir(WorkDir::Files{{"Varda.ini", "2\r\nq0abc\r\n400\r\n30\r\n1\r\n"}});
+    TerminalProcess terminal(dir.path(), {"--com2", board.slavePath()});
     // The board starts polling once the port is open; the terminal discards what came before.
     ASSERT_TRUE(terminal.waitFor([](const WindowView& w) { return w.get("panel8") == "unknown device connected"; }, 10s))
         << terminal.stderrText();
@@ -65,8 +65,8 @@ TEST(Startup, SettingsDrivePacedCommandsThenTheWindowAppears) {
 
 TEST(Startup, MissingSettingsShowTheErrorAndLeaveSpectrumOffPending) {
     PtyBoard board;
-    const std::string dir = makeWorkDir({});
-    TerminalProcess terminal(dir, {"--com2", board.slavePath()});
+    const WorkDir dir(WorkDir::Files{});
+    TerminalProcess terminal(dir.path(), {"--com2", board.slavePath()});
     WindowView v;
     ASSERT_TRUE(terminal.waitFor(
         [](const WindowView& w) { return w.get("window.visible") == "1" && w.has("messagebox"); }, 10s, &v))

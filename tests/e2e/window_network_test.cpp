@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-#include <filesystem>
+#include <optional>
 #include <memory>
 
 #include "app/Terminal.h"
@@ -69,13 +69,14 @@ class WindowThroughSer2net : public QObject {
 
 private:
     QProcess m_sim;
+    std::optional<varda::e2e::WorkDir> m_work;
     std::string m_dir;
 
 private slots:
     void cleanup() {
         m_sim.terminate();
         if (!m_sim.waitForFinished(5000)) m_sim.kill();
-        if (!m_dir.empty() && chdir("/") == 0) std::filesystem::remove_all(m_dir);
+        if (chdir("/") == 0) m_work.reset();
         m_dir.clear();
     }
 
@@ -89,7 +90,8 @@ private slots:
         QFETCH(Ser2net::Mode, mode);
         if (Ser2net::program().empty()) QSKIP("ser2net is not installed (tools/install-deps.sh installs it)");
 
-        m_dir = varda::e2e::makeWorkDir({{"Varda.ini", "2\r\nq0net\r\n400\r\n30\r\n1\r\n"}});
+        m_work.emplace(varda::e2e::WorkDir::Files{{"Varda.ini", "2\r\nq0net\r\n400\r\n30\r\n1\r\n"}});
+        m_dir = m_work->path();
         QVERIFY(chdir(m_dir.c_str()) == 0);
         const QString link = QString::fromStdString(m_dir) + QStringLiteral("/ttyVARDA");
         m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);

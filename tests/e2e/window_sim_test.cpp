@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/Terminal.h"
 #include "app/qt/CommPortDriver.h"
@@ -73,12 +75,14 @@ class WindowWithSimulatedBoard : public QObject {
     Q_OBJECT
 
 private:
+    std::optional<varda::e2e::WorkDir> m_work;
     QString m_dir;
     QProcess m_sim;
 
     // Starts the simulated board and the window's start-up; returns once the window shows.
     std::unique_ptr<Station> start(const QStringList& simOptions) {
-        m_dir = QString::fromStdString(varda::e2e::makeWorkDir({{"Varda.ini", "2\r\nq0opr\r\n400\r\n30\r\n1\r\n"}}));
+        m_work.emplace(varda::e2e::WorkDir::Files{{"Varda.ini", "2\r\nq0opr\r\n400\r\n30\r\n1\r\n"}});
+        m_dir = QString::fromStdString(m_work->path());
         if (chdir(m_dir.toLocal8Bit().constData()) != 0) return nullptr;
         const QString link = m_dir + QStringLiteral("/ttyVARDA");
         m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -100,6 +104,7 @@ private:
 private slots:
     void cleanup() {
         if (m_sim.state() != QProcess::NotRunning) stopSim();
+        m_work.reset();
     }
 
     void typedTextIsTransmittedAtTheClickedFrequency() {

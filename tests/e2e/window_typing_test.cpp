@@ -51,8 +51,8 @@ private:
 private slots:
     void typedTextReachesTheBoardAndStatusShows() {
         varda::e2e::PtyBoard board;
-        const std::string dir = varda::e2e::makeWorkDir({{"Varda.ini", "2\r\nq0key\r\n400\r\n30\r\n0\r\n"}});
-        QVERIFY(chdir(dir.c_str()) == 0);
+        const varda::e2e::WorkDir dir(varda::e2e::WorkDir::Files{{"Varda.ini", "2\r\nq0key\r\n400\r\n30\r\n0\r\n"}});
+        QVERIFY(chdir(dir.path().c_str()) == 0);
 
         varda::CommPortDriver port;
         port.mapPort(2, QString::fromStdString(board.slavePath()));

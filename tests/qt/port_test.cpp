@@ -32,7 +32,7 @@
 #include "app/qt/SerialDevice.h"
 #include "app/qt/TForm1.h"
 #include "app/qt/TimedPauser.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/support/Fakes.h"
 
 using namespace varda;
 

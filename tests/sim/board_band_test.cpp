@@ -8,7 +8,7 @@
 #include "ground/CommandCodes.h"
 #include "sim/board/Band.h"
 #include "sim/board/Board.h"
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 #include "tests/sim/board_support/ScriptedTerminal.h"
 
 namespace varda::sim {

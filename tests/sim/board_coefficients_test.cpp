@@ -16,7 +16,7 @@
 #include "link/CoefficientFile.h"
 #include "sim/board/Board.h"
 #include "sim/board/RateTable.h"
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 #include "tests/sim/board_support/ScriptedTerminal.h"
 
 namespace varda::sim {

@@ -9,7 +9,7 @@
 #include "ground/CommandCodes.h"
 #include "sim/board/Board.h"
 #include "sim/board/RateTable.h"
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 #include "tests/sim/board_support/ScriptedTerminal.h"
 
 namespace varda::sim {
@@ -17,7 +17,6 @@ namespace {
 
 using test::ScriptedTerminal;
 
-constexpr std::uint8_t kTxFlag = 0x80;
 constexpr std::uint8_t kQpskFlag = 0x40;
 constexpr std::uint8_t kRevFlag = 0x20;
 constexpr std::uint8_t kCwIdFlag = 0x10;
@@ -199,6 +198,44 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_TRUE(logMentions(term, "no reply was awaited"));
                         EXPECT_EQ(b.modem().frequency, 1002.0);
                     }}),
+    varda::test::CaseName{});
+
+struct ChatterCase {
+    std::string name;
+    std::vector<std::uint8_t> reply;  // at the first command poll, before the chatter starts
+    std::uint8_t chatter;             // then sent at the line rate, whatever the board asks
+    std::string logged;
+};
+
+class BoardChatter : public ::testing::TestWithParam<ChatterCase> {};
+
+TEST_P(BoardChatter, PollsGoOnAndOneLineIsLogged) {
+    const ChatterCase& c = GetParam();
+    Board board(test::quietBoard());
+    ScriptedTerminal terminal(board);
+    board.start();
+    if (!c.reply.empty()) terminal.queueCommandReply(c.reply);
+    terminal.run(0.1);
+    const std::vector<std::uint8_t> block(115, c.chatter);  // 10 ms of the line
+    // The first 4000 bytes of an upload are taken as such: 35 blocks.
+    for (int i = 0; i < 50; ++i) {
+        board.receive(block);
+        terminal.run(0.01);
+    }
+    const int pollsBefore = terminal.commandPolls;
+    for (int i = 0; i < 200; ++i) {
+        board.receive(block);
+        terminal.run(0.01);
+    }
+    EXPECT_NEAR(terminal.commandPolls - pollsBefore, 40, 2) << "a command poll every 50 ms, as on a quiet line";
+    ASSERT_EQ(terminal.log.size(), 1u);
+    EXPECT_NE(terminal.log[0].find(c.logged), std::string::npos) << terminal.log[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, BoardChatter,
+    ::testing::Values(ChatterCase{"Garbage", {}, 'x', "breaks the grammar"},
+                      ChatterCase{"EndlessCoefficientUpload", {0, cmdRate31}, 0x3F, "longer than 4000 bytes"}),
     varda::test::CaseName{});
 
 TEST(BoardLine, SpectrumViewsAndOff) {

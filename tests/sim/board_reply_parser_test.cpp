@@ -8,7 +8,7 @@
 
 #include "ground/CommandCodes.h"
 #include "sim/board/ReplyParser.h"
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace varda::sim {
 namespace {
@@ -96,7 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParserCase{"LevelNeverComes", PollKind::Command, {{5 * ms, {0, cmdNfLevel}}, {400 * ms, {}}}, "error"},
         ParserCase{"EscapeAlone", PollKind::Transmit, {{5 * ms, {0}}, {400 * ms, {}}}, "error"},
         ParserCase{"GarbageKeepsResyncingUntilQuiet", PollKind::Command,
-                   {{5 * ms, {'a'}}, {60 * ms, {'b'}}, {120 * ms, {'c'}}, {180 * ms, {}}}, "error"}),
+                   {{5 * ms, {'a'}}, {60 * ms, {'b'}}, {120 * ms, {'c'}}, {180 * ms, {}}}, "error"},
+        ParserCase{"EndlessCoefficientsEndAtTheLimit", PollKind::Command,
+                   {{5 * ms, {0, cmdRate31}}, {6 * ms, std::vector<std::uint8_t>(2 * kMaxCoefficientBytes, 0x3F)}},
+                   "error"}),
     varda::test::CaseName{});
 
 TEST(ReplyParser, NoPollGoesOutWhileAReplyIsOpen) {
@@ -110,6 +113,21 @@ TEST(ReplyParser, NoPollGoesOutWhileAReplyIsOpen) {
     parser.feed(1, 61 * ms);
     parser.feed(2, 61 * ms);
     EXPECT_TRUE(parser.idle());
+}
+
+TEST(ReplyParser, APollEndsTheDropAndAWholeReplyRearmsTheReport) {
+    ReplyParser parser;
+    std::string seen;
+    parser.onReply = [&](const Reply& r) { seen += describe(r) + " "; };
+    parser.onError = [&](const std::string&) { seen += "error "; };
+    parser.expect(PollKind::Command, 0);
+    parser.feed('a', 5 * ms);
+    parser.feed('b', 6 * ms);
+    EXPECT_FALSE(parser.idle()) << "the line has not fallen quiet";
+    EXPECT_TRUE(parser.readyForPoll());
+    parser.expect(PollKind::Command, 10 * ms);
+    for (std::uint8_t b : std::vector<std::uint8_t>{0, cmdTuneUp, 'c', 'd'}) parser.feed(b, 12 * ms);
+    EXPECT_EQ(seen, "error cmd:" + std::to_string(cmdTuneUp) + " error ");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "sim/modem/Awgn.h"
 #include "sim/modem/PskModulator.h"
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 #include "tests/sim/support/Loopback.h"
 
 namespace varda::sim {

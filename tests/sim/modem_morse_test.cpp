@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "sim/modem/MorseKeyer.h"
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace varda::sim {
 namespace {

@@ -14,7 +14,7 @@
 #include "sim/modem/BasebandDecimator.h"
 #include "sim/modem/PreambleDetector.h"
 #include "sim/modem/PskModulator.h"
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace varda::sim {
 namespace {

@@ -11,7 +11,7 @@
 #include "sim/modem/Awgn.h"
 #include "tests/sim/support/Loopback.h"
 #include "sim/modem/PskDemodulator.h"
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace varda::sim {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sim/modem/Varicode.h"
-#include "tests/core/support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace varda::sim {
 namespace {

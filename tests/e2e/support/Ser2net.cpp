@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -48,7 +47,6 @@ std::string Ser2net::program() {
 
 Ser2net::Ser2net(const std::string& device, Mode mode, const std::string& speed) : m_mode(mode) {
     if (program().empty()) throw std::runtime_error("ser2net is not installed");
-    m_dir = makeWorkDir({});
     m_port = freePort();
     // No delay before passing the board's bytes on (by default ser2net waits a few character times
     // to fill larger packets), and a new connection replaces an old one the server still holds.
@@ -62,16 +60,11 @@ Ser2net::Ser2net(const std::string& device, Mode mode, const std::string& speed)
     if (!start()) {
         const std::string why = log();
         stop();
-        std::filesystem::remove_all(m_dir);
         throw std::runtime_error("ser2net did not start: " + why);
     }
 }
 
-Ser2net::~Ser2net() {
-    stop();
-    std::error_code ignored;
-    std::filesystem::remove_all(m_dir, ignored);
-}
+Ser2net::~Ser2net() { stop(); }
 
 std::string Ser2net::address() const {
     return (m_mode == Mode::Rfc2217 ? "rfc2217://127.0.0.1:" : "socket://127.0.0.1:") + std::to_string(m_port);

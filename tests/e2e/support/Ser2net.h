@@ -8,6 +8,8 @@
 
 #include <sys/types.h>
 
+#include "tests/e2e/support/TerminalProcess.h"
+
 namespace varda::e2e {
 
 class Ser2net {
@@ -35,7 +37,8 @@ public:
 private:
     bool listening() const;
 
-    std::string m_dir;
+    WorkDir m_work{WorkDir::Files{}};  // the configuration, the pid file and the log
+    const std::string m_dir = m_work.path();
     Mode m_mode;
     int m_port = 0;
     pid_t m_pid = -1;

@@ -22,16 +22,22 @@ std::string WindowView::get(const std::string& key) const {
     return it == values.end() ? std::string("<missing>") : it->second;
 }
 
-std::string makeWorkDir(const std::map<std::string, std::string>& files) {
+WorkDir::WorkDir(const Files& files) {
     std::string pattern = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) +
                           "/varda-e2e-XXXXXX";
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
     for (const auto& [name, content] : files) {
-        const std::filesystem::path path = std::filesystem::path(pattern) / name;
+        // A name may carry folders ("config/varda/varda.conf"): they are made too.
+        const std::filesystem::path path = std::filesystem::path(m_path) / name;
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << content;
     }
-    return pattern;
+}
+
+WorkDir::~WorkDir() {
+    std::error_code ignored;  // a directory that cannot be removed must not end the test run
+    std::filesystem::remove_all(m_path, ignored);
 }
 
 TerminalProcess::TerminalProcess(const std::string& workDir, std::vector<std::string> args, const Launch& launch)

@@ -53,7 +53,21 @@ private:
     pid_t m_pid = -1;
 };
 
-// A fresh directory under the system's temporary directory, with the given files in it.
-std::string makeWorkDir(const std::map<std::string, std::string>& files);
+// A fresh directory under the system's temporary directory with the given files in it; it goes, with
+// whatever the program wrote there, when the object does.
+class WorkDir {
+public:
+    using Files = std::map<std::string, std::string>;  // name, content
+
+    explicit WorkDir(const Files& files);
+    ~WorkDir();
+    WorkDir(const WorkDir&) = delete;
+    WorkDir& operator=(const WorkDir&) = delete;
+
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
 
 }  // namespace varda::e2e

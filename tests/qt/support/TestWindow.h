@@ -12,7 +12,7 @@
 #include "app/qt/FormControls.h"
 #include "app/qt/TForm1.h"
 #include "ground/ControlNames.h"
-#include "tests/core/support/Fakes.h"
+#include "tests/support/Fakes.h"
 
 namespace varda::test {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ground/Context.h"
-#include "tests/core/support/FormFile.h"
+#include "tests/support/FormFile.h"
 
 namespace varda::test {
 
@@ -118,8 +118,8 @@ public:
 
 // A window that remembers what the core set. It starts as the form file describes the window
 // (FormFile.h), and its speed buttons, radio buttons and menu ticks exclude one another in the groups
-// the form file gives them.
-class FakeForm final : public Form {
+// the form file gives them. A derived form may hand out other canvases.
+class FakeForm : public Form {
 public:
     static constexpr Rgb kWindowColor{255, 255, 255};
 

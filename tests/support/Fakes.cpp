@@ -1,4 +1,4 @@
-#include "tests/core/support/Fakes.h"
+#include "tests/support/Fakes.h"
 
 #include "ground/EllipseRaster.h"
 #include "ground/LineRaster.h"
@@ -13,16 +13,18 @@ namespace varda::test {
 
 // ---- PixelCanvas -------------------------------------------------------------------------------
 
-PixelCanvas::PixelCanvas(int width, int height)
-    : m_width(width), m_height(height), m_pixels(static_cast<std::size_t>(width * height), colors::clWhite) {}
+PixelCanvas::PixelCanvas(int width, int height) : m_width(width), m_height(height) {}
 
 void PixelCanvas::plot(int x, int y, Rgb color) {
-    if (inside(x, y)) m_pixels[static_cast<std::size_t>(y * m_width + x)] = color;
+    if (!inside(x, y)) return;
+    // The grid comes with the first pixel drawn: a form whose images stay white is cheap to build and copy.
+    if (m_pixels.empty()) fill(colors::clWhite);
+    m_pixels[static_cast<std::size_t>(y * m_width + x)] = color;
 }
 
 Rgb PixelCanvas::pixel(int x, int y) const {
     if (!inside(x, y)) throw std::out_of_range("pixel outside the canvas");
-    return m_pixels[static_cast<std::size_t>(y * m_width + x)];
+    return m_pixels.empty() ? colors::clWhite : m_pixels[static_cast<std::size_t>(y * m_width + x)];
 }
 
 void PixelCanvas::moveTo(int x, int y) {
@@ -75,10 +77,11 @@ std::vector<int> PixelCanvas::rowsWith(int x, Rgb color) const {
 }
 
 int PixelCanvas::count(Rgb color) const {
+    if (m_pixels.empty()) return color == colors::clWhite ? m_width * m_height : 0;
     return static_cast<int>(std::count(m_pixels.begin(), m_pixels.end(), color));
 }
 
-void PixelCanvas::fill(Rgb color) { std::fill(m_pixels.begin(), m_pixels.end(), color); }
+void PixelCanvas::fill(Rgb color) { m_pixels.assign(static_cast<std::size_t>(m_width * m_height), color); }
 
 // ---- LineLog -----------------------------------------------------------------------------------
 

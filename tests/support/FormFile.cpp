@@ -1,4 +1,4 @@
-#include "tests/core/support/FormFile.h"
+#include "tests/support/FormFile.h"
 
 #include <tinyxml2.h>
 
