@@ -64,16 +64,6 @@ double cpuSeconds(pid_t pid) {
     return nanoseconds / 1e9;
 }
 
-// The terminal is up once its keep-alive answers a command poll.
-bool waitForKeepAlive(varda::e2e::PtyBoard& board) {
-    for (int tries = 0; tries < 100; ++tries) {
-        std::this_thread::sleep_for(110ms);
-        board.write({0x00, 0x02});
-        if (board.readUntilQuiet(20ms, 100ms) == std::vector<std::uint8_t>{0x00, 0x09}) return true;
-    }
-    return false;
-}
-
 // One terminal on its own line, started and answering.
 struct Subject {
     varda::e2e::PtyBoard board;
@@ -108,7 +98,7 @@ void BM_LineRate(benchmark::State& state, Traffic traffic, bool snapshot, std::o
         if (baseline) subjects.push_back(std::make_unique<Subject>(*baseline, false));
         std::vector<varda::e2e::FedLine> lines;
         for (auto& subject : subjects) {
-            if (!waitForKeepAlive(subject->board)) {
+            if (!varda::e2e::waitForKeepAlive(subject->board)) {
                 state.SkipWithError("terminal did not start");
                 return;
             }

@@ -110,15 +110,6 @@ struct Line {
     }
 };
 
-bool waitForKeepAlive(varda::e2e::PtyBoard& board) {
-    for (int tries = 0; tries < 100; ++tries) {
-        std::this_thread::sleep_for(110ms);
-        board.write({0x00, 0x02});
-        if (board.readUntilQuiet(20ms, 100ms) == std::vector<std::uint8_t>{0x00, 0x09}) return true;
-    }
-    return false;
-}
-
 // Queues the CQ text as the operator does: Alt+C in the window.
 bool queueCqText(varda::e2e::PtyBoard& board, pid_t terminal, const std::string& display) {
     // The virtual display has no window manager: the window is given the focus, and the key is sent
@@ -154,7 +145,7 @@ void BM_PollToReply(benchmark::State& state, Poll poll, bool spectrum) {
         const varda::e2e::WorkDir dir(varda::e2e::WorkDir::Files{{"Varda.ini", "2\r\nq0lat\r\n400\r\n30\r\n1\r\n"}, {"cq.txt", cq}});
         varda::e2e::TerminalProcess terminal(dir.path(), {"--com2", terminalLine.board.slavePath()}, {display.name(), false});
         Echo echo(echoLine.board.slavePath());
-        if (!waitForKeepAlive(terminalLine.board)) {
+        if (!varda::e2e::waitForKeepAlive(terminalLine.board)) {
             state.SkipWithError("terminal did not start");
             return;
         }

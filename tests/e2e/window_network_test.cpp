@@ -24,6 +24,7 @@
 #include "app/qt/TimedPauser.h"
 #include "ground/FileSource.h"
 #include "tests/e2e/support/Ser2net.h"
+#include "tests/e2e/support/Station.h"
 #include "tests/e2e/support/TerminalProcess.h"
 
 #ifndef VARDA_SIM_BINARY
@@ -33,36 +34,6 @@
 using varda::e2e::Ser2net;
 
 Q_DECLARE_METATYPE(Ser2net::Mode)
-
-namespace {
-
-// The window with everything the program gives it, port 2 standing for the server.
-struct Station {
-    varda::CommPortDriver port;
-    varda::TimedPauser pauser{port};
-    varda::WorkingDirectoryFiles files;
-    QSettings settings{QStringLiteral("ports.conf"), QSettings::IniFormat};
-    std::unique_ptr<varda::TForm1> window;
-
-    explicit Station(const std::string& address) {
-        port.mapPort(2, QString::fromStdString(address));
-        window = std::make_unique<varda::TForm1>(port, pauser, files);
-        window->setSkipStartupMessages(true);
-        varda::connectPort(port, *window, settings);
-    }
-    QString panel(int n) const { return QString::fromStdString(window->panelText(n)); }
-    QString output() const { return window->findChild<QPlainTextEdit*>(QStringLiteral("OUTPUT"))->toPlainText(); }
-    template <class T = QWidget>
-    T* find(const char* name) const {
-        return window->findChild<T*>(QLatin1String(name));
-    }
-    void clickSpectrum(int x) {
-        QTest::mousePress(find("Spektrum"), Qt::LeftButton, {}, QPoint(x, 70));
-        QTest::mouseRelease(find("Spektrum"), Qt::LeftButton, {}, QPoint(x, 70));
-    }
-};
-
-}  // namespace
 
 class WindowThroughSer2net : public QObject {
     Q_OBJECT
@@ -100,7 +71,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(link), 5000);
         Ser2net server(link.toStdString(), mode, mode == Ser2net::Mode::Rfc2217 ? "9600n81" : "115200n81");
 
-        Station station(server.address());
+        varda::e2e::Station station(server.address());
         station.window->terminal().FormCreate();
         QTRY_VERIFY_WITH_TIMEOUT(station.window->windowShown(), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(station.panel(8), QStringLiteral("Varda(IQ) V1.06 Brelo found"), 5000);

@@ -27,6 +27,7 @@
 #include "app/qt/TimedPauser.h"
 #include "ground/FileSource.h"
 #include "sim/modem/PskDemodulator.h"
+#include "tests/e2e/support/Station.h"
 #include "tests/e2e/support/TerminalProcess.h"
 
 #ifndef VARDA_SIM_BINARY
@@ -34,24 +35,6 @@
 #endif
 
 namespace {
-
-// The window with everything the program gives it, on port 2 mapped to the simulated board.
-struct Station {
-    varda::CommPortDriver port;
-    varda::TimedPauser pauser{port};
-    varda::WorkingDirectoryFiles files;
-    QSettings settings{QStringLiteral("ports.conf"), QSettings::IniFormat};
-    std::unique_ptr<varda::TForm1> window;
-
-    explicit Station(const QString& device) {
-        port.mapPort(2, device);
-        window = std::make_unique<varda::TForm1>(port, pauser, files);
-        window->setSkipStartupMessages(true);
-        varda::connectPort(port, *window, settings);
-    }
-    varda::TerminalState& state() { return window->terminal().state(); }
-    QString output() const { return window->findChild<QPlainTextEdit*>(QStringLiteral("OUTPUT"))->toPlainText(); }
-};
 
 // Samples of an 8 kHz mono 16-bit WAV file, as floats in -1..1.
 std::vector<float> readWav(const QString& path) {
@@ -80,7 +63,7 @@ private:
     QProcess m_sim;
 
     // Starts the simulated board and the window's start-up; returns once the window shows.
-    std::unique_ptr<Station> start(const QStringList& simOptions) {
+    std::unique_ptr<varda::e2e::Station> start(const QStringList& simOptions) {
         m_work.emplace(varda::e2e::WorkDir::Files{{"Varda.ini", "2\r\nq0opr\r\n400\r\n30\r\n1\r\n"}});
         m_dir = QString::fromStdString(m_work->path());
         if (chdir(m_dir.toLocal8Bit().constData()) != 0) return nullptr;
@@ -91,7 +74,7 @@ private:
         QElapsedTimer t;
         t.start();
         while (!QFileInfo::exists(link) && t.elapsed() < 5000) QTest::qWait(20);
-        auto station = std::make_unique<Station>(link);
+        auto station = std::make_unique<varda::e2e::Station>(link.toStdString());
         station->window->terminal().FormCreate();
         return station;
     }

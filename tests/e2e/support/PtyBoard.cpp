@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 namespace varda::e2e {
 
@@ -85,6 +86,16 @@ void PtyBoard::close() {
     if (m_slaveKeeper >= 0) ::close(m_slaveKeeper);
     if (m_master >= 0) ::close(m_master);
     m_slaveKeeper = m_master = -1;
+}
+
+bool waitForKeepAlive(PtyBoard& board) {
+    using namespace std::chrono_literals;
+    for (int tries = 0; tries < 100; ++tries) {
+        std::this_thread::sleep_for(110ms);
+        board.write({0x00, 0x02});
+        if (board.readUntilQuiet(20ms, 100ms) == std::vector<std::uint8_t>{0x00, 0x09}) return true;
+    }
+    return false;
 }
 
 }  // namespace varda::e2e

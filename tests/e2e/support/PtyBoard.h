@@ -34,4 +34,8 @@ private:
     std::string m_slavePath;
 };
 
+// Polls for commands every 110 ms until the terminal on the other end answers with its keep-alive
+// code (it is up and past its start-up); false when it has not after 11 s.
+bool waitForKeepAlive(PtyBoard& board);
+
 }  // namespace varda::e2e
