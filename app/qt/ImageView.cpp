@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -51,7 +52,18 @@ void ImageView::changed() {
     if (m_onChange) m_onChange();
 }
 
+void ImageView::wrote(int y, int left, int right) {
+    if (m_written.size() != static_cast<std::size_t>(m_image.height())) {
+        m_written.assign(static_cast<std::size_t>(m_image.height()), {m_image.width(), 0});
+    }
+    auto& [from, to] = m_written[static_cast<std::size_t>(y)];
+    from = std::min(from, left);
+    to = std::max(to, right);
+}
+
 QRegion ImageView::takeChangedRegion() {
+    const bool all = std::exchange(m_wroteAll, false) || m_written.size() != static_cast<std::size_t>(m_image.height());
+    std::vector<std::pair<int, int>> written = std::exchange(m_written, {});
     if (m_shown.size() != m_image.size()) {
         m_shown = m_image.copy();
         return QRegion(m_image.rect());
@@ -60,14 +72,15 @@ QRegion ImageView::takeChangedRegion() {
     // is already the banded form a region keeps.
     std::vector<QRect> rows;
     const int width = m_image.width();
-    const auto rowBytes = static_cast<std::size_t>(width) * sizeof(QRgb);
     for (int y = 0; y < m_image.height(); ++y) {
+        const auto [from, to] = all ? std::pair{0, width} : written[static_cast<std::size_t>(y)];
+        if (from >= to) continue;
         const auto* now = reinterpret_cast<const QRgb*>(m_image.constScanLine(y));
         auto* was = reinterpret_cast<QRgb*>(m_shown.scanLine(y));
-        if (std::memcmp(now, was, rowBytes) == 0) continue;
-        int left = 0;
+        if (std::memcmp(now + from, was + from, static_cast<std::size_t>(to - from) * sizeof(QRgb)) == 0) continue;
+        int left = from;
         while (now[left] == was[left]) ++left;
-        int right = width - 1;
+        int right = to - 1;
         while (now[right] == was[right]) --right;
         rows.emplace_back(left, y, right - left + 1, 1);
         std::memcpy(was + left, now + left, static_cast<std::size_t>(right - left + 1) * sizeof(QRgb));

@@ -16,6 +16,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QLineEdit;
 
@@ -33,6 +35,10 @@ public:
     // Says that the picture has drawing noted on it; `drawNoted` will do it when the picture is looked at.
     void changed();
     void setDrawNoted(std::function<void()> drawNoted) { m_drawNoted = std::move(drawNoted); }
+    // Says which pixels drawing has written since the picture was last shown: a span of a row, or the
+    // whole picture. Only written pixels can differ from what was shown, so only they are compared.
+    void wrote(int y, int left, int right);
+    void wroteAll() { m_wroteAll = true; }
     // Repaints the pixels that differ from what was last shown.
     void showChanges();
     // Told when the picture is first drawn on after it was last shown.
@@ -58,6 +64,10 @@ private:
     // The picture as it was when its changes were last handed to the screen.
     QImage m_shown;
     bool m_changed = false;
+    // The pixels written since the picture was last shown: each row's span from left to right, and
+    // whether the whole picture may have been written.
+    std::vector<std::pair<int, int>> m_written;
+    bool m_wroteAll = true;
     QList<QPointer<QLineEdit>> m_editsOnTop;
     bool m_editsOnTopFound = false;
     std::function<void()> m_onChange;

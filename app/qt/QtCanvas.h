@@ -8,12 +8,17 @@
 // the pixels of a spectrum frame that ended before them. Nothing on the surface can be read back, so
 // the picture is the same as if each step had been drawn at once; a step that covers the whole
 // picture makes the steps noted before it moot.
+// A spectrum frame paints the whole picture over and then mostly the same grid: when the steps drawn
+// start the same way as the last frame's, on a picture holding that frame, only the pixels beneath
+// the steps that differ between the two frames can change, and only they are drawn again.
 #include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QRgb>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ground/Canvas.h"
@@ -47,7 +52,15 @@ private:
         int x1, y1, x2, y2;
         QRgb pen, fill;
         std::string text;
+        friend bool operator==(const Step&, const Step&) = default;
     };
+    // Per row of the picture, the columns from..to (excluded) that are drawn; an empty span draws nothing.
+    using Spans = std::vector<std::pair<int, int>>;
+    bool coversPicture(const Step& step) const;
+    void markFootprint(const Step& step, Spans& spans) const;
+    // The spans that differ between the last frame and `steps`, or nothing when all must be drawn.
+    std::optional<Spans> changedSpans(const std::vector<Step>& steps);
+    void draw(const Step& step);
     void note(Step step);
     void drawLine(const Step& step);
     void drawRectangle(const Step& step);
@@ -63,6 +76,12 @@ private:
     int m_x = 0;
     int m_y = 0;
     std::vector<Step> m_noted;
+    // The steps of the last frame drawn whole onto the picture, while the picture holds just them.
+    std::vector<Step> m_lastFrame;
+    QSize m_lastFrameSize;
+    QFont m_lastFrameFont;
+    // While a frame is drawn in part: the spans drawn.
+    const Spans* m_clip = nullptr;
     QFont m_cellFont;
     QHash<quint64, QImage> m_cells;
 };
