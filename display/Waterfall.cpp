@@ -130,7 +130,8 @@ std::vector<Waterfall::Tick> Waterfall::scale(int width) const {
             } else if (whole == 0) {
                 label = std::to_string(s.roundedTunedFreq);
             } else {
-                label = (whole > 0 ? "+" : "") + std::to_string(whole);
+                label = std::to_string(whole);
+                if (whole > 0) label.insert(label.begin(), '+');
             }
         }
         ticks.push_back({pixel, labelled, label});

@@ -14,12 +14,12 @@ TelnetCodec::Bytes TelnetCodec::greeting() {
     Bytes out;
     for (const std::uint8_t option : {kBinary, kSuppressGoAhead, kComPortOption}) {
         m_options[option].usAsked = true;
-        out.insert(out.end(), {kIac, kWill, option});
+        for (const std::uint8_t b : {kIac, kWill, option}) out.push_back(b);
     }
     // Binary data from the server too; its echo is taken when offered, never asked for.
     for (const std::uint8_t option : {kBinary, kSuppressGoAhead}) {
         m_options[option].himAsked = true;
-        out.insert(out.end(), {kIac, kDo, option});
+        for (const std::uint8_t b : {kIac, kDo, option}) out.push_back(b);
     }
     return out;
 }
