@@ -16,6 +16,7 @@ constexpr std::uint8_t kTab = 9;
 constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kEscape = 27;
+constexpr std::uint8_t kDelete = 127;
 
 Qt::KeyboardModifiers modifiersOf(const QKeyEvent* event) { return event->modifiers() & ~Qt::KeypadModifier; }
 
@@ -28,7 +29,7 @@ std::uint8_t controlCode(const QKeyEvent* event) {
     const bool ctrl = isCtrlChord(event);
     if (modifiersOf(event) & (Qt::AltModifier | Qt::MetaModifier)) return 0;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) return ctrl ? kLineFeed : kEnter;
-    if (key == Qt::Key_Backspace) return kBackspace;
+    if (key == Qt::Key_Backspace) return ctrl ? kDelete : kBackspace;
     if (key == Qt::Key_Escape) return kEscape;
     if (!ctrl) return key == Qt::Key_Tab ? kTab : 0;
     if (key >= Qt::Key_A && key <= Qt::Key_Z) {

@@ -94,6 +94,7 @@ void TextBoxesTest::typing_data() {
     QTest::newRow("Ctrl+Enter is a line feed") << "a" << ctrl(Qt::Key_Return) << "" << Codes{97, 10} << "a\n";
     QTest::newRow("Backspace") << "ab" << int(Qt::Key_Backspace) << "" << Codes{97, 98, 8} << "a";
     QTest::newRow("Ctrl+H is a backspace") << "ab" << ctrl(Qt::Key_H) << "" << Codes{97, 98, 8} << "a";
+    QTest::newRow("Ctrl+Backspace is a delete") << "ab" << ctrl(Qt::Key_Backspace) << "" << Codes{97, 98, 127} << "ab";
     QTest::newRow("Tab") << "a" << int(Qt::Key_Tab) << "" << Codes{97, 9} << "a\t";
     QTest::newRow("Ctrl+M is a carriage return") << "a" << ctrl(Qt::Key_M) << "" << Codes{97, 13} << "a\n";
     QTest::newRow("Ctrl+A") << "ab" << ctrl(Qt::Key_A) << "" << Codes{97, 98, 1} << "ab";
@@ -222,6 +223,13 @@ void TextBoxesTest::windowQueuesWhatTheBoxShows() {
     QVERIFY(input->grab().toImage().pixelColor(input->width() / 2, input->height() - 10) != aqua);
     QCOMPARE(window.find<QPlainTextEdit>(QStringLiteral("INPUT"))->toPlainText(), QStringLiteral("ab\ncd"));
     QCOMPARE(state.txWritePos - state.txReadPos, 7);
+
+    // Tab is typed text here too: it queues 9 and the focus stays, so the next key is not a call field's.
+    QTest::keyClick(input, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), input);
+    QCOMPARE(state.txWritePos - state.txReadPos, 8);
+    QCOMPARE(int(state.txRing[8]), 9);
+    QCOMPARE(window.find<QPlainTextEdit>(QStringLiteral("INPUT"))->toPlainText(), QStringLiteral("ab\ncd\t"));
 }
 
 void TextBoxesTest::output_data() {
