@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -229,6 +230,22 @@ void TForm1::connectAccelerators() {
         if (auto* button = m_controls->get<QAbstractButton>(ctl)) button->installEventFilter(this);
     }
     menuBar()->installEventFilter(this);
+    // The window sees each key's shortcut query, which tells a held key's repeats from new presses.
+    installEventFilter(this);
+    // Accelerators do not depend on Shift. Qt knows only Alt+letter from the captions, so Alt+Shift+letter
+    // is the window's own shortcut, asking the same owner as Alt+letter does.
+    for (int key = Qt::Key_A; key <= Qt::Key_Z; ++key) {
+        auto* shifted = new QShortcut(QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key(key)), this);
+        shifted->setAutoRepeat(false);
+        connect(shifted, &QShortcut::activated, this, [this, key] {
+            QObject* owner = acceleratorOwner(QKeySequence(Qt::ALT | Qt::Key(key)));
+            if (auto* button = qobject_cast<QAbstractButton*>(owner)) {
+                button->click();
+            } else if (auto* menu = qobject_cast<QMenu*>(owner)) {
+                menuBar()->setActiveAction(menu->menuAction());
+            }
+        });
+    }
 }
 
 QObject* TForm1::acceleratorOwner(const QKeySequence& key) const {
@@ -249,10 +266,16 @@ QObject* TForm1::acceleratorOwner(const QKeySequence& key) const {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Shortcut) {
-        // Left alone, Qt only moves the focus on a letter two controls share, or opens the menu.
+    if (event->type() == QEvent::ShortcutOverride && watched == this) {
+        m_acceleratorRepeat = static_cast<QKeyEvent*>(event)->isAutoRepeat();
+    }
+    if (event->type() == QEvent::Shortcut && watched != this) {
+        // Holding the key down does not repeat the control.
+        if (m_acceleratorRepeat) return true;
+        // Left alone, Qt only moves the focus on a letter two controls share, or opens the menu. The click
+        // is immediate: an animated one restarts on a second press within its 100 ms and runs once.
         if (auto* button = qobject_cast<QAbstractButton*>(acceleratorOwner(static_cast<QShortcutEvent*>(event)->key()))) {
-            button->animateClick();
+            button->click();
             return true;
         }
     }

@@ -133,6 +133,8 @@ private:
     QPointer<QMessageBox> m_errorBox;
     bool m_skipStartupMessages = false;
     bool m_windowShown = false;
+    // The key whose shortcut comes next is a held key's repeat.
+    bool m_acceleratorRepeat = false;
 };
 
 }  // namespace varda

@@ -1,8 +1,12 @@
-// Alt+letter on the window: every accelerator runs exactly one handler. A letter shared by two
-// controls goes to the first of them in the window's control order (REV before AVG), and buttons come
-// before the menu bar; a caption that lost its "&" has no accelerator any more.
+// Alt+letter on the window: every accelerator runs exactly one handler, once per press however fast the
+// presses come, and Alt+Shift+letter does what Alt+letter does. A letter shared by two controls goes to
+// the first of them in the window's control order (REV before AVG), and buttons come before the menu
+// bar; a caption that lost its "&" has no accelerator any more.
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -22,6 +26,8 @@ private slots:
 
     void accelerators_data();
     void accelerators();
+    void eachPressRunsOnce_data();
+    void eachPressRunsOnce();
 
 private:
     // What the key did, in a few words: the window closed, a menu opened, or the code stored and the
@@ -51,48 +57,107 @@ void AcceleratorsTest::accelerators_data() {
     QTest::addColumn<QStringList>("clicks");  // clicked before the key; their codes are forgotten
     QTest::addColumn<QString>("focus");       // the control that has the keyboard focus; the window if empty
     QTest::addColumn<char>("letter");
+    QTest::addColumn<bool>("shift");          // Alt+Shift+letter: the same control as Alt+letter
     QTest::addColumn<QString>("effect");
 
-    QTest::newRow("B: BPSK") << QStringList{} << "" << 'B' << "code 13";
-    QTest::newRow("Q: QPSK") << QStringList{} << "" << 'Q' << "code 11";
-    QTest::newRow("T: TX") << QStringList{} << "" << 'T' << "code 1";
-    QTest::newRow("R: RX") << QStringList{} << "" << 'R' << "code 2";
-    QTest::newRow("C: CQ") << QStringList{} << "" << 'C' << "code 1, 2 queued";
-    QTest::newRow("G: Rig") << QStringList{} << "" << 'G' << "code 0, 4 queued";
-    QTest::newRow("Z: QRZ") << QStringList{} << "" << 'Z' << "code 1, 20 queued";
-    QTest::newRow("M: MONI") << QStringList{} << "" << 'M' << "code 29";
-    QTest::newRow("D: DCD") << QStringList{} << "" << 'D' << "code 25";
-    QTest::newRow("A: AFC") << QStringList{} << "" << 'A' << "code 27";
-    QTest::newRow("A: dead once AFC's caption lost its mark") << QStringList{"AFCButton"} << "" << 'A' << "code 0";
-    QTest::newRow("X: exit") << QStringList{} << "" << 'X' << "closed";
-    QTest::newRow("V: REV before AVG") << QStringList{} << "" << 'V' << "code 23";
-    QTest::newRow("V: REV before AVG after an AVG click") << QStringList{"AVG"} << "" << 'V' << "code 23";
-    QTest::newRow("V: REV switched on goes off") << QStringList{"REV", "AVG"} << "" << 'V' << "code 24";
-    QTest::newRow("V: REV while typing") << QStringList{} << "INPUT" << 'V' << "code 23";
-    QTest::newRow("I: CW-ID out, not the Info menu") << QStringList{} << "" << 'I' << "code 37";
-    QTest::newRow("I: CW-ID out while typing") << QStringList{} << "INPUT" << 'I' << "code 37";
-    QTest::newRow("P: the Comport menu") << QStringList{} << "" << 'P' << "menu Options1";
-    QTest::newRow("O: the Mode menu") << QStringList{} << "" << 'O' << "menu Fsample1";
-    QTest::newRow("K: nobody's letter, not typed") << QStringList{} << "INPUT" << 'K' << "code 0";
+    struct Row {
+        const char* name;
+        QStringList clicks;
+        const char* focus;
+        char letter;
+        const char* effect;
+    };
+    const Row rows[] = {
+        {"B: BPSK", {}, "", 'B', "code 13"},
+        {"Q: QPSK", {}, "", 'Q', "code 11"},
+        {"T: TX", {}, "", 'T', "code 1"},
+        {"R: RX", {}, "", 'R', "code 2"},
+        {"C: CQ", {}, "", 'C', "code 1, 2 queued"},
+        {"G: Rig", {}, "", 'G', "code 0, 4 queued"},
+        {"Z: QRZ", {}, "", 'Z', "code 1, 20 queued"},
+        {"M: MONI", {}, "", 'M', "code 29"},
+        {"D: DCD", {}, "", 'D', "code 25"},
+        {"A: AFC", {}, "", 'A', "code 27"},
+        {"A: dead once AFC's caption lost its mark", {"AFCButton"}, "", 'A', "code 0"},
+        {"X: exit", {}, "", 'X', "closed"},
+        {"V: REV before AVG", {}, "", 'V', "code 23"},
+        {"V: REV before AVG after an AVG click", {"AVG"}, "", 'V', "code 23"},
+        {"V: REV switched on goes off", {"REV", "AVG"}, "", 'V', "code 24"},
+        {"V: REV while typing", {}, "INPUT", 'V', "code 23"},
+        {"D: DCD from a call field, nothing typed there", {}, "call1", 'D', "code 25"},
+        {"I: CW-ID out, not the Info menu", {}, "", 'I', "code 37"},
+        {"I: CW-ID out while typing", {}, "INPUT", 'I', "code 37"},
+        {"P: the Comport menu", {}, "", 'P', "menu Options1"},
+        {"O: the Mode menu", {}, "", 'O', "menu Fsample1"},
+        {"K: nobody's letter, not typed", {}, "INPUT", 'K', "code 0"},
+    };
+    for (const Row& row : rows) {
+        for (const bool shift : {false, true}) {
+            QTest::addRow("%s%s", shift ? "Shift+" : "", row.name)
+                << row.clicks << QString::fromLatin1(row.focus) << row.letter << shift << QString::fromLatin1(row.effect);
+        }
+    }
 }
 
 void AcceleratorsTest::accelerators() {
     QFETCH(QStringList, clicks);
     QFETCH(QString, focus);
     QFETCH(char, letter);
+    QFETCH(bool, shift);
     QFETCH(QString, effect);
 
     for (const QString& name : clicks) QTest::mouseClick(m_window->find(name), Qt::LeftButton);
     m_window->state().pendingCommand = 0;
     QWidget* target = focus.isEmpty() ? static_cast<QWidget*>(&m_window->form) : m_window->find(focus);
     target->setFocus();
-    QTest::keyClick(target, Qt::Key(Qt::Key_A + (letter - 'A')), Qt::AltModifier);
-    // A button's accelerator clicks it after a short animation.
+    const Qt::KeyboardModifiers modifiers = shift ? Qt::AltModifier | Qt::ShiftModifier : Qt::AltModifier;
+    QTest::keyClick(target, Qt::Key(Qt::Key_A + (letter - 'A')), modifiers);
     QTRY_COMPARE(this->effect(), effect);
     QTest::qWait(150);
     QCOMPARE(this->effect(), effect);
     QCOMPARE(m_window->find<QPlainTextEdit>(QStringLiteral("INPUT"))->toPlainText(), QString());
+    QCOMPARE(m_window->find<QLineEdit>(QStringLiteral("call1"))->text(), QStringLiteral(" "));
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+}
+
+void AcceleratorsTest::eachPressRunsOnce_data() {
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<int>("apartMs");  // from one release to the next press
+    QTest::addColumn<int>("repeats");  // the platform's auto-repeated presses while each press is held
+    QTest::addColumn<int>("runs");
+
+    QTest::newRow("twice 40 ms apart") << false << 2 << 40 << 0 << 2;
+    QTest::newRow("three times 10 ms apart") << false << 3 << 10 << 0 << 3;
+    QTest::newRow("twice 250 ms apart") << false << 2 << 250 << 0 << 2;
+    QTest::newRow("held down: once") << false << 1 << 0 << 5 << 1;
+    QTest::newRow("held down twice: twice") << false << 2 << 40 << 3 << 2;
+    QTest::newRow("Shift: twice 40 ms apart") << true << 2 << 40 << 0 << 2;
+    QTest::newRow("Shift: held down: once") << true << 1 << 0 << 5 << 1;
+}
+
+void AcceleratorsTest::eachPressRunsOnce() {
+    QFETCH(bool, shift);
+    QFETCH(int, presses);
+    QFETCH(int, apartMs);
+    QFETCH(int, repeats);
+    QFETCH(int, runs);
+
+    auto* dcd = m_window->find<QAbstractButton>(QStringLiteral("DCDButton"));
+    QSignalSpy clicked(dcd, &QAbstractButton::clicked);
+    QWidget* input = m_window->find(QStringLiteral("INPUT"));
+    input->setFocus();
+    const Qt::KeyboardModifiers modifiers = shift ? Qt::AltModifier | Qt::ShiftModifier : Qt::AltModifier;
+    const QString text = shift ? QStringLiteral("D") : QStringLiteral("d");
+    for (int press = 0; press < presses; ++press) {
+        if (press > 0) QTest::qWait(apartMs);
+        QTest::keyPress(input, Qt::Key_D, modifiers);
+        for (int i = 0; i < repeats; ++i) QTest::simulateEvent(input, true, Qt::Key_D, modifiers, text, true);
+        QTest::keyRelease(input, Qt::Key_D, modifiers);
+    }
+    QTest::qWait(150);
+    QCOMPARE(clicked.count(), runs);
+    QCOMPARE(m_window->state().dcdOn, runs % 2 == 1);
 }
 
 QTEST_MAIN(AcceleratorsTest)
