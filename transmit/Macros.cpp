@@ -1,5 +1,6 @@
 #include "transmit/Macros.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -27,6 +28,20 @@ constexpr std::uint8_t kCarriageReturn = 13;
 
 Ctl callField(int field) { return kCallFields[static_cast<std::size_t>(field - 1)]; }
 
+// A canned text's first bytes: enough to fill `room` places of the ring and one more to tell whether the
+// file goes on (a click that drops text warns), so a huge file costs no more than a ring's worth. A 0
+// takes no place in the ring, so where zeros fill part of what was read the file is read further.
+std::optional<std::vector<std::uint8_t>> readQueueable(FileSource& files, const std::string& name, std::size_t room) {
+    std::size_t limit = room + 1;
+    for (;;) {
+        std::optional<std::vector<std::uint8_t>> bytes = files.readStart(name, limit);
+        if (!bytes || bytes->size() < limit) return bytes;
+        const auto places = static_cast<std::size_t>(std::count_if(bytes->begin(), bytes->end(), [](std::uint8_t b) { return b != 0; }));
+        if (places > room) return bytes;
+        limit *= 2;
+    }
+}
+
 }  // namespace
 
 bool Macros::txPut(std::uint8_t byte) {
@@ -48,7 +63,8 @@ void Macros::txPutWord(std::string_view text) {
 // The file's bytes are queued as they are: line ends as stored, no reflection, no umlaut expansion
 // (only a 0, which txPut never queues, is left out).
 void Macros::CQButtonClick() {
-    const std::optional<std::vector<std::uint8_t>> bytes = m_ctx.files.read("cq.txt");
+    // The click empties the ring first.
+    const auto bytes = readQueueable(m_ctx.files, "cq.txt", static_cast<std::size_t>(kRingCapacity));
     if (!bytes) {
         m_ctx.form.showError(kApplicationTitle, kFileNotFound);
         return;
@@ -68,7 +84,9 @@ void Macros::CQButtonClick() {
 
 // Appended behind what is queued; it waits in the ring while receiving.
 void Macros::RigButtonClick() {
-    const std::optional<std::vector<std::uint8_t>> bytes = m_ctx.files.read("rig.txt");
+    // The text goes behind a carriage return.
+    const std::int32_t room = TxRing(m_ctx.state).room();
+    const auto bytes = readQueueable(m_ctx.files, "rig.txt", static_cast<std::size_t>(room > 0 ? room - 1 : 0));
     if (!bytes) {
         m_ctx.form.showError(kApplicationTitle, kFileNotFound);
         return;

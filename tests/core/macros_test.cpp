@@ -176,6 +176,53 @@ TEST(Macros, AClickThatFitsDoesNotWarn) {
     EXPECT_EQ(rig.form.beeps, 0);
 }
 
+// A click reads no more of a canned file than the ring can take, and one byte more to know whether the
+// file goes on (which decides the warning): a huge file costs what a ring's worth does. A 0 takes no
+// place in the ring, so zeros make the click read further.
+struct ReadCase {
+    std::string name;
+    std::function<void(Macros&)> action;
+    std::int32_t room;       // free places in the ring before the click
+    std::string file;        // cq.txt and rig.txt alike
+    std::size_t mostRead;    // bytes of the file the click may read
+    std::int32_t unsentAfter;
+    bool warns;
+};
+
+std::ostream& operator<<(std::ostream& os, const ReadCase& c) { return os << c.name; }
+
+class ReadTable : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadTable, ReadsOnlyWhatCanBeQueued) {
+    const ReadCase& c = GetParam();
+    test::Rig rig;
+    rig.files.put("cq.txt", c.file);
+    rig.files.put("rig.txt", c.file);
+    rig.state.txWritePos = 1 + kRingCapacity - c.room;
+    Macros macros(rig.ctx);
+    c.action(macros);
+    EXPECT_LE(rig.files.bytesRead, c.mostRead) << c.name;
+    EXPECT_EQ(TxRing::unsentCount(rig.state), c.unsentAfter) << c.name;
+    EXPECT_EQ(rig.form.beeps, c.warns ? 1 : 0) << c.name;
+}
+
+const std::string kMegabyte(1u << 20, 'c');
+const std::size_t kRingAndOne = static_cast<std::size_t>(kRingCapacity) + 1;
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadTable,
+    ::testing::Values(
+        ReadCase{"CqShortFileWhole", cq, 0, "cq de q0abc", 11, 11, false},
+        ReadCase{"CqAMegabyte", cq, 0, kMegabyte, kRingAndOne, kRingCapacity, true},
+        ReadCase{"CqExactlyTheRing", cq, 0, std::string(kRingCapacity, 'c'), kRingAndOne, kRingCapacity, false},
+        ReadCase{"RigAMegabyteBehindQueuedText", rigText, 100, kMegabyte, 100, kRingCapacity, true},
+        ReadCase{"RigIntoAFullRing", rigText, 0, kMegabyte, 1, kRingCapacity, true},
+        // 100 zeros ahead of the text: the click reads on until it has a ring's worth and one more.
+        ReadCase{"CqZerosFirstReadsFurther", cq, 0, std::string(100, '\0') + kMegabyte.substr(0, 20000),
+                 4 * (kRingAndOne + 100), kRingCapacity, true},
+        ReadCase{"CqOnlyZeros", cq, 0, std::string(20000, '\0'), 4 * 20000, 0, false}),
+    test::CaseName{});
+
 struct CodeCase {
     std::string name;
     std::function<void(Macros&)> action;

@@ -112,11 +112,15 @@ std::string LineLog::str() const {
 
 // ---- FakeFiles ---------------------------------------------------------------------------------
 
-std::optional<std::vector<std::uint8_t>> FakeFiles::read(const std::string& name) {
+std::optional<std::vector<std::uint8_t>> FakeFiles::readStart(const std::string& name, std::size_t limit) {
     reads.push_back(name);
     auto it = files.find(name);
     if (it == files.end()) return std::nullopt;
-    return it->second;
+    const std::vector<std::uint8_t>& whole = it->second;
+    const auto end = whole.begin() + static_cast<std::ptrdiff_t>(std::min(limit, whole.size()));
+    std::vector<std::uint8_t> start(whole.begin(), end);
+    bytesRead += start.size();
+    return start;
 }
 
 void FakeFiles::put(const std::string& name, std::string_view content) {

@@ -110,10 +110,12 @@ private:
 
 class FakeFiles final : public FileSource {
 public:
-    std::optional<std::vector<std::uint8_t>> read(const std::string& name) override;
+    std::optional<std::vector<std::uint8_t>> readStart(const std::string& name, std::size_t limit) override;
     void put(const std::string& name, std::string_view content);
     std::map<std::string, std::vector<std::uint8_t>> files;
     std::vector<std::string> reads;
+    // Bytes handed out by all reads together.
+    std::size_t bytesRead = 0;
 };
 
 // A window that remembers what the core set. It starts as the form file describes the window
