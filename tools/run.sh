@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the terminal against the simulated board in a working
 # directory prepared with sample settings, canned texts and coefficient files (./run by default).
+#
+# It builds only the programs it starts, in a build folder of its own without tests and benchmarks
+# (tools/test.sh builds those in ./build), so the window comes up without waiting for them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+build=build-run
+# What the run starts, and what it needs is built with it.
+targets=(varda varda-sim)
+
 tools/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "${VARDA_JOBS:-$(nproc)}"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDA_WITH_TESTS=OFF -DVARDA_WITH_BENCH=OFF \
+  >/dev/null
+cmake --build "$build" -j "${VARDA_JOBS:-$(nproc)}" --target "${targets[@]}"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "varda: no display available. Start it from a desktop session, or under Xvfb:" >&2
@@ -14,4 +22,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   exit 1
 fi
 
-exec tools/run-with-sim.sh build "$@"
+exec tools/run-with-sim.sh "$build" "$@"
