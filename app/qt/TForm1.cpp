@@ -17,6 +17,7 @@
 #include <string>
 #include <variant>
 
+#include "app/CoreGate.h"
 #include "app/HandlerTable.h"
 #include "app/Terminal.h"
 #include "app/qt/FormControls.h"
@@ -81,11 +82,13 @@ TForm1::TForm1(SerialLink& link, Pauser& pauser, FileSource& files, QWidget* par
 TForm1::~TForm1() = default;
 
 void TForm1::dispatch(const std::function<void()>& handler) {
+    CoreGate::Window inside(m_gate);
     try {
         handler();
     } catch (const std::exception& error) {
         showError(kApplicationTitle, error.what());
     }
+    if (m_gate) m_terminal->mirrorWindow();
 }
 
 void TForm1::applyPixelFonts() {

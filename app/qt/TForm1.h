@@ -29,6 +29,7 @@ class TForm1;
 
 namespace varda {
 
+class CoreGate;
 class FileSource;
 class FormControls;
 class Pauser;
@@ -50,6 +51,10 @@ public:
     // Runs a handler as the window runs every event: an error that escapes it is shown in an error box
     // and the program runs on.
     void dispatch(const std::function<void()>& handler);
+    // Where the link thread and this window's thread meet: every handler runs inside it, and a modal
+    // box lets the link thread in while it is open. Without one (tests that feed the core directly) the
+    // window's thread is the only one.
+    void setCoreGate(CoreGate* gate) { m_gate = gate; }
     // Brings the screen up to date with what the terminal has shown since the last time: received
     // text, status panels and pictures. The screen clock does so kScreenPeriodMs after the first change,
     // so a receive event never waits for painting and a burst of events is painted once.
@@ -133,6 +138,7 @@ private:
     QPointer<QMessageBox> m_errorBox;
     bool m_skipStartupMessages = false;
     bool m_windowShown = false;
+    CoreGate* m_gate = nullptr;
 };
 
 }  // namespace varda
