@@ -34,9 +34,9 @@ void Terminal::CommPortDriver1ReceiveData(const std::uint8_t* data, int size) {
     for (int i = 0; i < size; ++i) m_decoder.feed(data[i]);
 }
 
-void Terminal::showReceived() {
+void Terminal::showReceived(std::deque<LinkReplies::Read> reads) {
     std::exception_ptr failure;
-    for (LinkReplies::Read& read : m_link.takeReads()) {
+    for (LinkReplies::Read& read : reads) {
         m_statusBar.showKeyBufSize(read.keyBufSize);
         m_answered = &read.polls;
         for (std::uint8_t b : read.bytes) {

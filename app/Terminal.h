@@ -56,8 +56,13 @@ public:
     // The same event split between two threads (LinkReplies.h), each inside the CoreGate. The link
     // thread answers the polls of a read at once; true when the window's thread needs waking.
     bool answerPolls(const std::uint8_t* data, int size) { return m_link.answerPolls(data, size); }
-    // The window's thread shows the reads answered so far, each as the receive event would.
-    void showReceived();
+    // The window's thread, inside the gate: the reads answered so far.
+    std::deque<LinkReplies::Read> takeReceived() { return m_link.takeReads(); }
+    // The window's thread shows them, each as the receive event would. This touches only what the
+    // window's thread owns (the display's state and its own place in the stream), never the command
+    // register, the ring or the queue, so it may run outside the gate: drawing never holds up a reply.
+    void showReceived(std::deque<LinkReplies::Read> reads);
+    void showReceived() { showReceived(takeReceived()); }
     // The window's thread, as it leaves the gate: what the link thread's replies read of the window.
     void mirrorWindow();
     // 100 ms tick.

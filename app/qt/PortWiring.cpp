@@ -43,7 +43,7 @@ void connectPort(CommPortDriver& port, TForm1& form, QSettings& settings) {
     // Each read is answered on the link thread, inside the gate, and shown on the window's thread: the
     // window is woken once for all the reads that arrive until it gets there.
     form.setCoreGate(&port.gate());
-    port.setReader([&form](const std::uint8_t* data, int size) {
+    port.setReader([&form, &port](const std::uint8_t* data, int size) {
         bool wake = false;
         try {
             wake = form.terminal().answerPolls(data, size);
@@ -54,8 +54,14 @@ void connectPort(CommPortDriver& port, TForm1& form, QSettings& settings) {
             }, Qt::QueuedConnection);
         }
         if (!wake) return;
-        QMetaObject::invokeMethod(&form, [&form] { form.dispatch([&form] { form.terminal().showReceived(); }); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&form, [&form, &port] {
+            form.dispatch([&form, &port] {
+                std::deque<LinkReplies::Read> reads = form.terminal().takeReceived();
+                // Drawn outside the gate: the link thread answers polls meanwhile.
+                CoreGate::Released drawing(&port.gate());
+                form.terminal().showReceived(std::move(reads));
+            });
+        }, Qt::QueuedConnection);
     });
     QObject::connect(&port, &CommPortDriver::portLost, &form,
                      [&form] { form.dispatch([&form] { form.terminal().portLost(); }); });

@@ -132,7 +132,7 @@ TEST(CoreGate, TypingWhileTheLinkAnswers) {
         board.terminal.showReceived();
     }
     std::vector<std::uint8_t> expected{0, cmdTx};
-    expected.insert(expected.end(), sent.begin(), sent.end());
+    for (const char c : sent) expected.push_back(static_cast<std::uint8_t>(c));
     EXPECT_EQ(board.log.bytes(), expected);
     EXPECT_EQ(board.form.panelText(3), "0");
     std::string shown;

@@ -8,7 +8,11 @@
 // that came meanwhile is shown afterwards, in order.
 //
 // The bounds are the terminal's: p99 at most 2 ms and the worst at most 5 ms, against the 40 ms the
-// board allows. Each case prints the distribution it saw.
+// board allows, over what the machine itself costs. A shared machine can keep any thread from running
+// for milliseconds, so each poll is followed by a probe of a bare echo on a line of its own (a thread
+// of this test waiting in poll(), as the link thread does), and the bounds are on the terminal's figure
+// over the echo's: on a quiet machine the echo's are a fraction of a millisecond. Each case prints both
+// distributions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,13 +20,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include "tests/e2e/support/DelayRelay.h"
 #include "tests/e2e/support/LineTraffic.h"
@@ -59,7 +67,7 @@ public:
     // Returns the moment the poll was written, if one was.
     std::optional<Clock::time_point> step(bool pollDue) {
         if (m_steps++ % 20 == 0) queueItem(LineTraffic::statusFrame());
-        if (m_steps % 10 == 0) queueText();
+        if (m_steps % 4 == 0) queueText();
         std::vector<std::uint8_t> block;
         std::optional<Clock::time_point> polled;
         for (m_credit += kLineBytesPerSecond * std::chrono::duration<double>(kStep).count(); m_credit >= 1; m_credit -= 1) {
@@ -79,6 +87,13 @@ public:
         }
         if (!block.empty()) m_board.write(block);
         return polled;
+    }
+
+    // Sends what is still queued, without polls.
+    void flush() {
+        m_board.write(std::vector<std::uint8_t>(m_queue.begin(), m_queue.end()));
+        m_queue.clear();
+        m_itemLeft.clear();
     }
 
     // The text lines sent so far, as the window shows them once received.
@@ -106,6 +121,39 @@ private:
     std::vector<std::string> m_lines;
     double m_credit = 0;
     long m_steps = 0;
+};
+
+// The bare echo: every byte that arrives on the line goes straight back, from a thread of its own.
+class EchoThread {
+public:
+    explicit EchoThread(const std::string& device) : m_fd(::open(device.c_str(), O_RDWR | O_NOCTTY)) {
+        if (m_fd < 0 || pipe(m_stop) != 0) return;
+        m_thread = std::thread([this] {
+            pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
+            char buffer[256];
+            while (poll(fds, 2, -1) > 0 && fds[1].revents == 0) {
+                const ssize_t n = read(m_fd, buffer, sizeof buffer);
+                if (n <= 0 || write(m_fd, buffer, static_cast<std::size_t>(n)) != n) break;
+            }
+        });
+    }
+    ~EchoThread() {
+        if (m_thread.joinable()) {
+            const char stop = 1;
+            if (write(m_stop[1], &stop, 1) == 1) m_thread.join();
+            else m_thread.detach();
+        }
+        for (int fd : {m_fd, m_stop[0], m_stop[1]}) {
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    EchoThread(const EchoThread&) = delete;
+    EchoThread& operator=(const EchoThread&) = delete;
+
+private:
+    int m_fd;
+    int m_stop[2] = {-1, -1};
+    std::thread m_thread;
 };
 
 struct Replies {
@@ -153,9 +201,14 @@ protected:
         return false;
     }
 
-    // Runs the line for `duration`; `during(elapsed)` is called every step.
-    Replies run(BoardScript& script, Clock::duration duration, const std::function<void(Clock::duration)>& during = {}) {
-        Replies replies;
+    // Runs the line for `duration`, each poll followed by a probe of the echo; `during(elapsed)` is
+    // called every step.
+    struct Run {
+        Replies terminal, echo;
+    };
+    Run run(BoardScript& script, Clock::duration duration, const std::function<void(Clock::duration)>& during = {}) {
+        Run result;
+        Replies& replies = result.terminal;
         const auto start = Clock::now();
         auto next = start;
         auto lastPoll = start;
@@ -169,46 +222,57 @@ protected:
                 } else {
                     ++replies.missing;
                 }
+                echoLine.readAvailable();
+                const auto probed = Clock::now();
+                echoLine.write({0x01});
+                if (echoLine.waitReadable(100ms)) {
+                    result.echo.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - probed).count());
+                }
             }
             next += kStep;
             std::this_thread::sleep_until(next);
         }
+        script.flush();
         board.readAvailable();
-        return replies;
+        return result;
     }
 
-    static void expectWithinBounds(const Replies& replies) {
+    static void expectWithinBounds(const Run& run, const char* name) {
+        const Replies& replies = run.terminal;
+        std::printf("%s\n", name);
+        replies.print("  terminal");
+        run.echo.print("  bare echo");
         ASSERT_GT(replies.ms.size(), 200U) << "too few polls to judge";
+        ASSERT_EQ(run.echo.ms.size(), replies.ms.size()) << "the echo did not answer every probe";
         EXPECT_EQ(replies.missing, 0) << "polls left without a reply for 100 ms";
-        EXPECT_LE(replies.percentile(0.99), kP99LimitMs);
-        EXPECT_LE(replies.percentile(1.0), kWorstLimitMs);
+        EXPECT_LE(replies.percentile(0.99), run.echo.percentile(0.99) + kP99LimitMs);
+        EXPECT_LE(replies.percentile(1.0), run.echo.percentile(1.0) + kWorstLimitMs);
     }
 
     XvfbDisplay display{true};
     DelayRelay relay{display.number(), 50ms};
     PtyBoard board;
+    PtyBoard echoLine;
+    EchoThread echo{echoLine.slavePath()};
     WorkDir dir{WorkDir::Files{{"Varda.ini", kSettings}, {"cq.txt", cqText()}}};
     std::optional<TerminalProcess> terminal;
 };
 
 TEST_F(SlowDisplay, PollsAnsweredAtOnceWithTheLineFull) {
     BoardScript script(board);
-    const Replies replies = run(script, 12s);
-    replies.print("slow display, full line");
-    expectWithinBounds(replies);
+    expectWithinBounds(run(script, 12s), "slow display, full line");
 }
 
 TEST_F(SlowDisplay, WindowHeldForASecondLineGoesOnTextFollowsInOrder) {
     BoardScript script(board);
     bool held = false;
-    const Replies replies = run(script, 8s, [&](Clock::duration elapsed) {
+    const Run replies = run(script, 8s, [&](Clock::duration elapsed) {
         if (!held && elapsed >= 3s) {
             held = true;
             kill(terminal->pid(), SIGUSR1);
         }
     });
-    replies.print("slow display, window held 1 s");
-    expectWithinBounds(replies);
+    expectWithinBounds(replies, "slow display, window held 1 s");
     EXPECT_NE(terminal->stderrText().find("held for 1 s"), std::string::npos) << "the window's thread was not held";
 
     // Every line the board sent shows, in order, once the window has caught up.
@@ -219,7 +283,9 @@ TEST_F(SlowDisplay, WindowHeldForASecondLineGoesOnTextFollowsInOrder) {
             return std::find(w.output.begin(), w.output.end(), sent.back()) != w.output.end();
         },
         20s, &v);
-    ASSERT_TRUE(shown) << "the last line did not show; lines shown: " << v.output.size() << " of " << sent.size();
+    ASSERT_TRUE(shown) << "the last line did not show; lines shown: " << v.output.size() << " of " << sent.size()
+                       << ", the first: \"" << (v.output.empty() ? "" : v.output.front()) << "\", sent first: \""
+                       << sent.front() << "\"";
     std::vector<std::string> received;
     for (const std::string& line : v.output) {
         if (line.find(" de q9abc line ") != std::string::npos) received.push_back(line);
