@@ -42,7 +42,7 @@ void showPortState(const CommPortDriver& port, const TForm1& form, PortStatus& l
 void connectPort(CommPortDriver& port, TForm1& form, QSettings& settings) {
     // Each read is answered on the link thread, inside the gate, and shown on the window's thread: the
     // window is woken once for all the reads that arrive until it gets there.
-    form.setCoreGate(&port.gate());
+    form.setCoreGate(&port.gate(), [&port] { port.setReader({}); });
     port.setReader([&form, &port](const std::uint8_t* data, int size) {
         bool wake = false;
         try {

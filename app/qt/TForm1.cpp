@@ -79,7 +79,9 @@ TForm1::TForm1(SerialLink& link, Pauser& pauser, FileSource& files, QWidget* par
     m_timer1.start();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    if (m_leaving) m_leaving();
+}
 
 void TForm1::dispatch(const std::function<void()>& handler) {
     CoreGate::Window inside(m_gate);
