@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/LinkReplies.h"
 #include "app/PortSelection.h"
 #include "app/Startup.h"
 #include "control/ClickToTune.h"
@@ -52,6 +53,18 @@ public:
 
     // Serial receive event: at least one byte, in arrival order.
     void CommPortDriver1ReceiveData(const std::uint8_t* data, int size);
+    // The same event split between two threads (LinkReplies.h), each inside the CoreGate. The link
+    // thread answers the polls of a read at once; true when the window's thread needs waking.
+    bool answerPolls(const std::uint8_t* data, int size) { return m_link.answerPolls(data, size); }
+    // The window's thread, inside the gate: the reads answered so far.
+    std::deque<LinkReplies::Read> takeReceived() { return m_link.takeReads(); }
+    // The window's thread shows them, each as the receive event would. This touches only what the
+    // window's thread owns (the display's state and its own place in the stream), never the command
+    // register, the ring or the queue, so it may run outside the gate: drawing never holds up a reply.
+    void showReceived(std::deque<LinkReplies::Read> reads);
+    void showReceived() { showReceived(takeReceived()); }
+    // The window's thread, as it leaves the gate: what the link thread's replies read of the window.
+    void mirrorWindow();
     // 100 ms tick.
     void Timer1Timer();
 
@@ -137,8 +150,9 @@ public:
 private:
     // DecoderSink: where the decoder's items go.
     void receiveTextByte(std::uint8_t b) override;
-    void answerTxPoll() override { m_channel.answerTxPoll(); }
+    void answerTxPoll() override;
     void answerCommandPoll() override;
+    void runAnswered();
     void applyStatusFrame(std::uint8_t hi, std::uint8_t lo, std::uint8_t flags) override;
     void showIdentification(std::uint8_t b) override { m_statusBar.showIdentification(b); }
     void drawNeedle(std::uint8_t sample) override { m_dial.drawNeedle(sample); }
@@ -163,6 +177,10 @@ private:
     GroupCalls m_groupCalls;
     Startup m_startup;
     std::vector<TerminalWatcher*> m_watchers;
+    LinkReplies m_link;
+    // While the window's thread shows a read whose polls the link thread has answered: the poll's
+    // effects on the window, in its place in the read.
+    std::deque<LinkReplies::Effects>* m_answered = nullptr;
 };
 
 }  // namespace varda

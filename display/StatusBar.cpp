@@ -63,6 +63,8 @@ void StatusBar::showIdentification(std::uint8_t b) {
     }
 }
 
-void StatusBar::showKeyBufSize() { m_ctx.form.setPanelText(kKeyBufPanel, std::to_string(TxRing::unsentCount(m_ctx.state))); }
+void StatusBar::showKeyBufSize() { showKeyBufSize(TxRing::unsentCount(m_ctx.state)); }
+
+void StatusBar::showKeyBufSize(std::int32_t count) { m_ctx.form.setPanelText(kKeyBufPanel, std::to_string(count)); }
 
 }  // namespace varda

@@ -14,6 +14,8 @@ public:
     void applyStatusFrame(std::uint8_t hi, std::uint8_t lo, std::uint8_t flags);
     void showIdentification(std::uint8_t b);
     void showKeyBufSize();
+    // The count as it stood when a read arrived on the link thread.
+    void showKeyBufSize(std::int32_t count);
 
 private:
     Context& m_ctx;

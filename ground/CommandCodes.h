@@ -129,4 +129,9 @@ constexpr std::optional<CommandInfo> findCommand(std::uint8_t code) {
     return std::nullopt;
 }
 
+// The commands that move the board's tuning: the set-frequency command and the steps.
+constexpr bool tunesTheBoard(std::uint8_t code) {
+    return code == cmdSetFreq || code == cmdTuneUp || code == cmdTuneDown || code == cmdFastUp || code == cmdFastDown;
+}
+
 }  // namespace varda

@@ -5,7 +5,10 @@
 #      package);
 #   2. everything again with clang, warnings as errors, under AddressSanitizer and
 #      UndefinedBehaviorSanitizer: the core, window and simulated-board tests;
-#   3. the fuzz build (clang, no Qt at all), each fuzz target for a bounded time (tools/fuzz.sh);
+#   3. the core, window and end-to-end tests again with clang under ThreadSanitizer: the link thread
+#      answers the board's polls while the window's thread runs handlers, and the two meet only in
+#      the CoreGate;
+#   4. the fuzz build (clang, no Qt at all), each fuzz target for a bounded time (tools/fuzz.sh);
 # and it checks that no C++ file of the repository is left out of every build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,6 +35,17 @@ cmake --build build-asan -j "$jobs"
 
 echo "== core, window and simulated-board tests under ASan/UBSan"
 ctest --test-dir build-asan -L "core|qt|sim" --output-on-failure -j "$jobs"
+
+echo "== build (clang, warnings are errors, ThreadSanitizer)"
+CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDA_TSAN=ON \
+  -DVARDA_WITH_SIM=OFF -DVARDA_WITH_BENCH=OFF -DVARDA_WERROR=ON >/dev/null
+cmake --build build-tsan -j "$jobs"
+
+echo "== core, window and end-to-end tests under ThreadSanitizer"
+# A race stops the program at once, so an end-to-end case fails with it; Qt's own libraries are not
+# instrumented, and what they do inside is left to them (tools/tsan.supp).
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp" \
+  ctest --test-dir build-tsan -L "core|qt|e2e" --output-on-failure -j "$jobs"
 
 echo "== fuzz targets, ${fuzz_seconds} s each"
 VARDA_JOBS="$jobs" tools/fuzz.sh "$fuzz_seconds"

@@ -1,20 +1,65 @@
 #include "app/qt/CommPortDriver.h"
 
+#include "app/qt/NetworkDevice.h"
+#include "app/qt/SerialDevice.h"
+
 namespace varda {
 
-CommPortDriver::CommPortDriver(QObject* parent) : QObject(parent) {
-    for (PortDevice* device : {static_cast<PortDevice*>(&m_serial), static_cast<PortDevice*>(&m_network)}) {
-        connect(device, &PortDevice::received, this, &CommPortDriver::dataReceived);
-        connect(device, &PortDevice::lost, this, &CommPortDriver::portLost);
-        connect(device, &PortDevice::statusChanged, this, &CommPortDriver::statusChanged);
+// The devices and what the link thread knows of them.
+struct CommPortDriver::Devices {
+    SerialDevice serial;
+    NetworkDevice network;
+    PortDevice* active = nullptr;  // the device opened last
+    // Counts opens and closes: a read that waited at the gate while the window closed or changed the
+    // port belongs to a port the window has left, and is dropped as the old port's unread bytes are.
+    unsigned long generation = 0;
+
+    PortDevice& deviceFor(const QString& device) {
+        if (NetworkDevice::isNetworkAddress(device)) return network;
+        return serial;
     }
+};
+
+CommPortDriver::CommPortDriver(QObject* parent) : QObject(parent), m_linkContext(new QObject) {
+    m_thread.setObjectName(QStringLiteral("varda link"));
+    m_linkContext->moveToThread(&m_thread);
+    m_thread.start();
+    onLink([this] {
+        m_devices = std::make_unique<Devices>();
+        for (PortDevice* device : {static_cast<PortDevice*>(&m_devices->serial), static_cast<PortDevice*>(&m_devices->network)}) {
+            connect(device, &PortDevice::received, m_linkContext, [this](const std::uint8_t* data, int size) {
+                const unsigned long generation = m_devices->generation;
+                CoreGate::Link inside(m_gate);
+                if (generation != m_devices->generation || !m_reader) return;
+                m_reader(data, size);
+            }, Qt::DirectConnection);
+            connect(device, &PortDevice::lost, this, &CommPortDriver::portLost, Qt::QueuedConnection);
+            connect(device, &PortDevice::statusChanged, this, &CommPortDriver::statusChanged, Qt::QueuedConnection);
+        }
+    });
 }
 
 CommPortDriver::~CommPortDriver() {
     // The devices go before this object's signals do; nothing they say on the way out is heard.
-    m_serial.disconnect(this);
-    m_network.disconnect(this);
-    close();
+    onLink([this] {
+        m_devices->serial.disconnect(this);
+        m_devices->network.disconnect(this);
+        if (m_devices->active) m_devices->active->close();
+        m_devices.reset();
+    });
+    m_thread.quit();
+    m_thread.wait();
+    delete m_linkContext;
+}
+
+void CommPortDriver::onLink(const std::function<void()>& request) const {
+    if (onLinkThread()) {
+        request();
+        return;
+    }
+    m_gate.runOnLink(request, [this] {
+        QMetaObject::invokeMethod(m_linkContext, [this] { m_gate.serveRequest(); }, Qt::QueuedConnection);
+    });
 }
 
 QString CommPortDriver::platformDevice(int portNumber) {
@@ -43,39 +88,62 @@ void CommPortDriver::selectPort(int portNumber) {
     emit statusChanged();
 }
 
-PortDevice& CommPortDriver::deviceFor(const QString& device) {
-    if (NetworkDevice::isNetworkAddress(device)) return m_network;
-    return m_serial;
-}
-
 bool CommPortDriver::open() {
-    if (isOpen()) return true;
     const QString device = devicePath(m_port);
-    m_active = &deviceFor(device);
-    return m_active->open(device);
+    bool opened = false;
+    onLink([this, &device, &opened] {
+        Devices& d = *m_devices;
+        if (d.active && d.active->isOpen()) {
+            opened = true;
+            return;
+        }
+        ++d.generation;
+        d.active = &d.deviceFor(device);
+        opened = d.active->open(device);
+    });
+    emit statusChanged();
+    return opened;
 }
 
 void CommPortDriver::close() {
-    if (m_active) m_active->close();
+    onLink([this] {
+        ++m_devices->generation;
+        if (m_devices->active) m_devices->active->close();
+    });
+    emit statusChanged();
 }
 
-bool CommPortDriver::isOpen() const { return m_active && m_active->isOpen(); }
+bool CommPortDriver::isOpen() const {
+    bool open = false;
+    onLink([this, &open] { open = m_devices->active && m_devices->active->isOpen(); });
+    return open;
+}
 
 void CommPortDriver::send(std::uint8_t byte) {
-    if (m_active) m_active->send(byte);
+    onLink([this, byte] {
+        if (m_devices->active) m_devices->active->send(byte);
+    });
 }
 
 void CommPortDriver::waitUntilSent() {
-    if (m_active) m_active->waitUntilSent();
+    onLink([this] {
+        if (m_devices->active) m_devices->active->waitUntilSent();
+    });
+}
+
+void CommPortDriver::setReader(Reader reader) {
+    onLink([this, &reader] { m_reader = std::move(reader); });
 }
 
 PortStatus CommPortDriver::status() const {
     const QString device = devicePath(m_port);
-    // What the device opened last says holds only while the selected port still stands for it.
-    if (m_active && m_active->status().device == device) return m_active->status();
-    PortStatus closed;
-    closed.device = device;
-    return closed;
+    PortStatus status;
+    status.device = device;
+    onLink([this, &device, &status] {
+        // What the device opened last says holds only while the selected port still stands for it.
+        if (m_devices->active && m_devices->active->status().device == device) status = m_devices->active->status();
+    });
+    return status;
 }
 
 }  // namespace varda

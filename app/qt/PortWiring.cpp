@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <exception>
 #include <memory>
 
 #include "app/Terminal.h"
@@ -39,10 +40,29 @@ void showPortState(const CommPortDriver& port, const TForm1& form, PortStatus& l
 }  // namespace
 
 void connectPort(CommPortDriver& port, TForm1& form, QSettings& settings) {
-    // Direct connections: the bytes of a read are valid only while the signal is delivered.
-    QObject::connect(&port, &CommPortDriver::dataReceived, &form, [&form](const std::uint8_t* data, int size) {
-        form.dispatch([&form, data, size] { form.terminal().CommPortDriver1ReceiveData(data, size); });
-    }, Qt::DirectConnection);
+    // Each read is answered on the link thread, inside the gate, and shown on the window's thread: the
+    // window is woken once for all the reads that arrive until it gets there.
+    form.setCoreGate(&port.gate(), [&port] { port.setReader({}); });
+    port.setReader([&form, &port](const std::uint8_t* data, int size) {
+        bool wake = false;
+        try {
+            wake = form.terminal().answerPolls(data, size);
+        } catch (const std::exception& error) {
+            const QString text = QString::fromLocal8Bit(error.what());
+            QMetaObject::invokeMethod(&form, [&form, text] {
+                form.showError(kApplicationTitle, text.toLocal8Bit().toStdString());
+            }, Qt::QueuedConnection);
+        }
+        if (!wake) return;
+        QMetaObject::invokeMethod(&form, [&form, &port] {
+            form.dispatch([&form, &port] {
+                std::deque<LinkReplies::Read> reads = form.terminal().takeReceived();
+                // Drawn outside the gate: the link thread answers polls meanwhile.
+                CoreGate::Released drawing(&port.gate());
+                form.terminal().showReceived(std::move(reads));
+            });
+        }, Qt::QueuedConnection);
+    });
     QObject::connect(&port, &CommPortDriver::portLost, &form,
                      [&form] { form.dispatch([&form] { form.terminal().portLost(); }); });
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <variant>
 
+#include "app/CoreGate.h"
 #include "app/HandlerTable.h"
 #include "app/Terminal.h"
 #include "app/qt/FormControls.h"
@@ -79,14 +80,18 @@ TForm1::TForm1(SerialLink& link, Pauser& pauser, FileSource& files, QWidget* par
     m_timer1.start();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    if (m_leaving) m_leaving();
+}
 
 void TForm1::dispatch(const std::function<void()>& handler) {
+    CoreGate::Window inside(m_gate);
     try {
         handler();
     } catch (const std::exception& error) {
         showError(kApplicationTitle, error.what());
     }
+    if (m_gate) m_terminal->mirrorWindow();
 }
 
 void TForm1::applyPixelFonts() {

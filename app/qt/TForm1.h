@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "app/HandlerTable.h"
 #include "ground/Form.h"
@@ -29,6 +30,7 @@ class TForm1;
 
 namespace varda {
 
+class CoreGate;
 class FileSource;
 class FormControls;
 class Pauser;
@@ -50,6 +52,15 @@ public:
     // Runs a handler as the window runs every event: an error that escapes it is shown in an error box
     // and the program runs on.
     void dispatch(const std::function<void()>& handler);
+    // Where the link thread and this window's thread meet: every handler runs inside it, and a modal
+    // box lets the link thread in while it is open. Without one (tests that feed the core directly) the
+    // window's thread is the only one.
+    // `leaving` runs first as the window goes, while its core is still whole (the port stops handing
+    // reads to it).
+    void setCoreGate(CoreGate* gate, std::function<void()> leaving) {
+        m_gate = gate;
+        m_leaving = std::move(leaving);
+    }
     // Brings the screen up to date with what the terminal has shown since the last time: received
     // text, status panels and pictures. The screen clock does so kScreenPeriodMs after the first change,
     // so a receive event never waits for painting and a burst of events is painted once.
@@ -135,6 +146,8 @@ private:
     bool m_windowShown = false;
     // The key whose shortcut comes next is a held key's repeat.
     bool m_acceleratorRepeat = false;
+    CoreGate* m_gate = nullptr;
+    std::function<void()> m_leaving;
 };
 
 }  // namespace varda

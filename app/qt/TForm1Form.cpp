@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "app/CoreGate.h"
 #include "app/qt/FormControls.h"
 #include "app/qt/OutputBox.h"
 #include "app/qt/QtCanvas.h"
@@ -268,6 +269,8 @@ void TForm1::beep() {
 void TForm1::showModalMessage(std::string_view title, std::string_view text) {
     if (m_skipStartupMessages && !m_windowShown) return;
     QMessageBox box(QMessageBox::NoIcon, toString(title), toString(text), QMessageBox::Ok, this);
+    // The line goes on while the box waits for the operator.
+    CoreGate::Released open(m_gate);
     box.exec();
 }
 

@@ -16,6 +16,7 @@
 #include "app/qt/PortStatus.h"
 #include "app/qt/PortWiring.h"
 #include "app/qt/Snapshot.h"
+#include "app/qt/StallHook.h"
 #include "app/qt/TForm1.h"
 #include "app/qt/TimedPauser.h"
 #include "ground/FileSource.h"
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
 
     varda::connectPort(port, form, *settings);
     varda::Extras extras(form, *settings, options.logFolder);
+    varda::installStallHook(form);
 
     // The start-up sequence shows the window when it ends, after its paced waits on the 100 ms tick.
     form.dispatch([&form] { form.terminal().FormCreate(); });

@@ -10,7 +10,7 @@
 
 namespace varda::e2e {
 
-XvfbDisplay::XvfbDisplay() {
+XvfbDisplay::XvfbDisplay(bool tcp) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return;
     m_pid = fork();
@@ -19,8 +19,13 @@ XvfbDisplay::XvfbDisplay() {
         const std::string fd = std::to_string(pipeFds[1]);
         // Quiet: the server's start-up chatter would mix with the benchmark's table.
         if (std::freopen("/dev/null", "w", stderr) == nullptr) _exit(127);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+        if (tcp) {
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-listen", "tcp", "-ac",
+                   static_cast<char*>(nullptr));
+        } else {
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     ::close(pipeFds[1]);
