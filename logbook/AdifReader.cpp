@@ -1,0 +1,149 @@
+#include "logbook/AdifReader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <optional>
+
+#include "logbook/AdifMode.h"
+#include "logbook/Bands.h"
+#include "logbook/UtcTime.h"
+
+namespace varda {
+
+namespace {
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return out;
+}
+
+// Bytes taken by `count` characters from `at`.
+std::size_t bytesOfCharacters(std::string_view text, std::size_t at, std::size_t count) {
+    std::size_t i = at;
+    for (std::size_t n = 0; n < count && i < text.size(); ++n) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 1;
+        std::size_t valid = 1;
+        while (valid < length && i + valid < text.size() && (static_cast<unsigned char>(text[i + valid]) & 0xC0) == 0x80) {
+            ++valid;
+        }
+        i += valid == length ? length : 1;
+    }
+    return std::min(i, text.size()) - at;
+}
+
+// Calls `field` for each field and `end` at each <EOR>/<EOH>, from `at`.
+template <class OnField, class OnEnd>
+void scan(std::string_view text, std::size_t at, OnField field, OnEnd end) {
+    while (true) {
+        const std::size_t open = text.find('<', at);
+        if (open == std::string_view::npos) return;
+        const std::size_t close = text.find('>', open);
+        if (close == std::string_view::npos) return;
+        const std::string_view tag = text.substr(open + 1, close - open - 1);
+        at = close + 1;
+        const std::size_t colon = tag.find(':');
+        if (colon == std::string_view::npos) {
+            end(tag);
+            continue;
+        }
+        const std::string_view name = tag.substr(0, colon);
+        std::string_view lengthText = tag.substr(colon + 1);
+        lengthText = lengthText.substr(0, lengthText.find(':'));
+        std::size_t length = 0;
+        const auto [ptr, ec] = std::from_chars(lengthText.data(), lengthText.data() + lengthText.size(), length);
+        if (ec != std::errc{} || ptr != lengthText.data() + lengthText.size() || name.empty()) continue;
+        const std::size_t bytes = bytesOfCharacters(text, at, length);
+        field(name, text.substr(at, bytes));
+        at += bytes;
+    }
+}
+
+// Where the records begin: after the header, which is there when the text does not begin with '<'.
+std::size_t bodyStart(std::string_view text) {
+    if (!text.empty() && text.front() == '<') return 0;
+    for (std::size_t at = 0; at + 5 <= text.size(); ++at) {
+        if (text[at] == '<' && sameName(text.substr(at, 5), "<EOH>")) return at + 5;
+    }
+    return text.size();  // a header that never ends holds no records
+}
+
+std::string_view find(const Fields& fields, std::string_view name) {
+    for (const auto& [n, v] : fields) {
+        if (n == name) return v;
+    }
+    return {};
+}
+
+std::optional<Qso> toQso(const Fields& f) {
+    Qso q;
+    q.call = upper(find(f, "CALL"));
+    const auto start = utc::parse(find(f, "QSO_DATE"), find(f, "TIME_ON"));
+    if (q.call.empty() || !start) return std::nullopt;
+    q.start = *start;
+    const std::string_view dateOff = find(f, "QSO_DATE_OFF");
+    const auto end = utc::parse(dateOff.empty() ? find(f, "QSO_DATE") : dateOff, find(f, "TIME_OFF"));
+    q.end = end ? *end : q.start;
+    q.mode = std::string(find(f, "MODE"));
+    q.submode = std::string(find(f, "SUBMODE"));
+    normaliseMode(q.mode, q.submode);
+    if (q.mode.empty()) return std::nullopt;
+    const std::string_view freq = find(f, "FREQ");
+    if (!freq.empty()) {
+        double mhz = 0;
+        const auto [ptr, ec] = std::from_chars(freq.data(), freq.data() + freq.size(), mhz);
+        if (ec == std::errc{} && mhz > 0) q.frequencyHz = static_cast<std::int64_t>(mhz * 1e6 + 0.5);
+    }
+    std::string band = std::string(find(f, "BAND"));
+    std::transform(band.begin(), band.end(), band.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    q.band = band.empty() ? std::string(bandOf(q.frequencyHz)) : band;
+    if (q.band.empty()) return std::nullopt;
+    if (const auto v = find(f, "RST_SENT"); !v.empty()) q.rstSent = v;
+    if (const auto v = find(f, "RST_RCVD"); !v.empty()) q.rstReceived = v;
+    q.name = find(f, "NAME");
+    q.qth = find(f, "QTH");
+    q.comment = find(f, "COMMENT");
+    q.myCall = find(f, "STATION_CALLSIGN");
+    if (q.myCall.empty()) q.myCall = find(f, "OPERATOR");
+    return q;
+}
+
+}  // namespace
+
+std::vector<Fields> adifRecords(std::string_view text) {
+    std::vector<Fields> records;
+    Fields current;
+    scan(
+        text, bodyStart(text), [&](std::string_view name, std::string_view value) { current.emplace_back(upper(name), value); },
+        [&](std::string_view tag) {
+            if (sameName(tag, "EOR")) {
+                records.push_back(std::move(current));
+                current.clear();
+            }
+        });
+    return records;
+}
+
+AdifRead readAdif(std::string_view text) {
+    AdifRead read;
+    for (const Fields& fields : adifRecords(text)) {
+        if (auto qso = toQso(fields)) {
+            read.qsos.push_back(std::move(*qso));
+        } else {
+            ++read.rejected;
+        }
+    }
+    return read;
+}
+
+}  // namespace varda
