@@ -84,7 +84,8 @@ LogExtras::LogExtras(TForm1& form, QSettings& settings, Clock& clock, QMenu& men
         m_marks[i] = new QAction(tick(field->palette().color(QPalette::Text)), QString(), field);
         connect(field, &QLineEdit::textChanged, this, &LogExtras::updateMarks);
     }
-    // The band and mode move with the tuning; the marks follow within a second.
+    // The band and mode move with the tuning, and the window fills group fields without telling
+    // (QRZ, a double click): the marks follow within a second.
     m_markTimer.setInterval(1000);
     connect(&m_markTimer, &QTimer::timeout, this, &LogExtras::updateMarks);
     m_markTimer.start();
@@ -134,7 +135,10 @@ LogQsoDialog* LogExtras::openLogQso() {
     radio.manualDialHz = m_lastDialHz;
     auto* dialog = new LogQsoDialog(draftQso(in, m_contacts), in.audioHz, radio, m_file.log(), &m_form);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, dialog] { save(dialog->qso(), dialog->dialHz()); });
+    // Saved once the dialog has closed: a warning about the file must not run inside its signal.
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        QMetaObject::invokeMethod(this, [this, qso = dialog->qso(), dial = dialog->dialHz()] { save(qso, dial); }, Qt::QueuedConnection);
+    });
     return dialog;
 }
 
@@ -189,6 +193,8 @@ void LogExtras::updateMarks() {
 
 void LogExtras::callsignTaken(const QString& call, const QTextCursor& selection) {
     m_lastTakenCall = call;
+    // The window fills a group field with its signals blocked: the field's mark follows here.
+    updateMarks();
     const QString note = workedNote(call);
     if (note.isEmpty()) return;
     QTextCharFormat mark;
