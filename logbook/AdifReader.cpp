@@ -1,6 +1,7 @@
 #include "logbook/AdifReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <optional>
@@ -12,8 +13,6 @@
 namespace varda {
 
 namespace {
-
-using Fields = std::vector<std::pair<std::string, std::string>>;
 
 bool sameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -78,71 +77,70 @@ std::size_t bodyStart(std::string_view text) {
     return text.size();  // a header that never ends holds no records
 }
 
-std::string_view find(const Fields& fields, std::string_view name) {
-    for (const auto& [n, v] : fields) {
-        if (n == name) return v;
+// The fields a record of ours uses, as read; the others are passed over.
+enum Field { Call, QsoDate, TimeOn, QsoDateOff, TimeOff, Mode, Submode, Freq, BandField, RstSent, RstRcvd, Name, Qth,
+             Comment, StationCallsign, Operator, FieldCount };
+constexpr std::array<std::string_view, FieldCount> kFieldNames{
+    "CALL", "QSO_DATE", "TIME_ON", "QSO_DATE_OFF", "TIME_OFF", "MODE", "SUBMODE", "FREQ", "BAND", "RST_SENT",
+    "RST_RCVD", "NAME", "QTH", "COMMENT", "STATION_CALLSIGN", "OPERATOR"};
+using Fields = std::array<std::string_view, FieldCount>;
+
+std::optional<Field> fieldNamed(std::string_view name) {
+    for (std::size_t i = 0; i < kFieldNames.size(); ++i) {
+        if (sameName(name, kFieldNames[i])) return static_cast<Field>(i);
     }
-    return {};
+    return std::nullopt;
 }
 
 std::optional<Qso> toQso(const Fields& f) {
     Qso q;
-    q.call = upper(find(f, "CALL"));
-    const auto start = utc::parse(find(f, "QSO_DATE"), find(f, "TIME_ON"));
+    q.call = upper(f[Call]);
+    const auto start = utc::parse(f[QsoDate], f[TimeOn]);
     if (q.call.empty() || !start) return std::nullopt;
     q.start = *start;
-    const std::string_view dateOff = find(f, "QSO_DATE_OFF");
-    const auto end = utc::parse(dateOff.empty() ? find(f, "QSO_DATE") : dateOff, find(f, "TIME_OFF"));
+    const auto end = utc::parse(f[QsoDateOff].empty() ? f[QsoDate] : f[QsoDateOff], f[TimeOff]);
     q.end = end ? *end : q.start;
-    q.mode = std::string(find(f, "MODE"));
-    q.submode = std::string(find(f, "SUBMODE"));
+    q.mode = std::string(f[Mode]);
+    q.submode = std::string(f[Submode]);
     normaliseMode(q.mode, q.submode);
     if (q.mode.empty()) return std::nullopt;
-    const std::string_view freq = find(f, "FREQ");
-    if (!freq.empty()) {
+    if (!f[Freq].empty()) {
         double mhz = 0;
-        const auto [ptr, ec] = std::from_chars(freq.data(), freq.data() + freq.size(), mhz);
-        if (ec == std::errc{} && mhz > 0) q.frequencyHz = static_cast<std::int64_t>(mhz * 1e6 + 0.5);
+        const auto [ptr, ec] = std::from_chars(f[Freq].data(), f[Freq].data() + f[Freq].size(), mhz);
+        if (ec == std::errc{} && mhz > 0 && mhz < 1e7) q.frequencyHz = static_cast<std::int64_t>(mhz * 1e6 + 0.5);
     }
-    std::string band = std::string(find(f, "BAND"));
+    std::string band(f[BandField]);
     std::transform(band.begin(), band.end(), band.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     q.band = band.empty() ? std::string(bandOf(q.frequencyHz)) : band;
     if (q.band.empty()) return std::nullopt;
-    if (const auto v = find(f, "RST_SENT"); !v.empty()) q.rstSent = v;
-    if (const auto v = find(f, "RST_RCVD"); !v.empty()) q.rstReceived = v;
-    q.name = find(f, "NAME");
-    q.qth = find(f, "QTH");
-    q.comment = find(f, "COMMENT");
-    q.myCall = find(f, "STATION_CALLSIGN");
-    if (q.myCall.empty()) q.myCall = find(f, "OPERATOR");
+    if (!f[RstSent].empty()) q.rstSent = f[RstSent];
+    if (!f[RstRcvd].empty()) q.rstReceived = f[RstRcvd];
+    q.name = f[Name];
+    q.qth = f[Qth];
+    q.comment = f[Comment];
+    q.myCall = f[StationCallsign].empty() ? f[Operator] : f[StationCallsign];
     return q;
 }
 
 }  // namespace
 
-std::vector<Fields> adifRecords(std::string_view text) {
-    std::vector<Fields> records;
-    Fields current;
-    scan(
-        text, bodyStart(text), [&](std::string_view name, std::string_view value) { current.emplace_back(upper(name), value); },
-        [&](std::string_view tag) {
-            if (sameName(tag, "EOR")) {
-                records.push_back(std::move(current));
-                current.clear();
-            }
-        });
-    return records;
-}
-
 AdifRead readAdif(std::string_view text) {
     AdifRead read;
-    for (const Fields& fields : adifRecords(text)) {
-        if (auto qso = toQso(fields)) {
-            read.qsos.push_back(std::move(*qso));
-        } else {
-            ++read.rejected;
-        }
-    }
+    Fields fields{};
+    scan(
+        text, bodyStart(text),
+        [&](std::string_view name, std::string_view value) {
+            if (const auto field = fieldNamed(name)) fields[*field] = value;
+        },
+        [&](std::string_view tag) {
+            if (!sameName(tag, "EOR")) return;
+            if (auto qso = toQso(fields)) {
+                read.qsos.push_back(std::move(*qso));
+            } else {
+                ++read.rejected;
+            }
+            fields = Fields{};
+        });
     return read;
 }
 

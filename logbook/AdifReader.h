@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "logbook/Qso.h"
@@ -22,8 +21,5 @@ struct AdifRead {
 };
 
 AdifRead readAdif(std::string_view text);
-
-// The fields of each record as read, names upper-cased; the header's fields are left out.
-std::vector<std::vector<std::pair<std::string, std::string>>> adifRecords(std::string_view text);
 
 }  // namespace varda
