@@ -43,9 +43,10 @@ LogQsoDialog::LogQsoDialog(const Qso& draft, std::int32_t audioHz, const RadioSe
     : QDialog(parent), m_draft(draft), m_audioHz(audioHz), m_radio(radio), m_log(log), m_client(new RadioClient(this)) {
     setObjectName(QStringLiteral("LogQsoDialog"));
     setWindowTitle(QStringLiteral("Log QSO"));
+    // The form inside the dialog's layout before its rows: a row's label is made on the form's widget.
+    auto* column = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    setLayout(new QVBoxLayout);
-    layout()->addItem(form);
+    column->addLayout(form);
     const auto add = [&](const QString& label, const QString& name, const QString& text) {
         auto* edit = new QLineEdit(text, this);
         edit->setObjectName(name);
@@ -68,7 +69,10 @@ LogQsoDialog::LogQsoDialog(const Qso& draft, std::int32_t audioHz, const RadioSe
     m_readRadio->setEnabled(radio.rigOn);
     dialRow->addWidget(m_dial);
     dialRow->addWidget(m_readRadio);
-    form->addRow(QStringLiteral("&Dial (MHz, %1)").arg(radio.usb ? QStringLiteral("USB") : QStringLiteral("LSB")), dialRow);
+    // A row of two widgets gets no buddy from the form: the label's letter is set up here.
+    auto* dialLabel = new QLabel(QStringLiteral("&Dial (MHz, %1)").arg(radio.usb ? QStringLiteral("USB") : QStringLiteral("LSB")), this);
+    dialLabel->setBuddy(m_dial);
+    form->addRow(dialLabel, dialRow);
     m_radioNote = new QLabel(this);
     m_radioNote->setObjectName(QStringLiteral("radioNote"));
     m_radioNote->setWordWrap(true);
@@ -91,7 +95,7 @@ LogQsoDialog::LogQsoDialog(const Qso& draft, std::int32_t audioHz, const RadioSe
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Save)->setDefault(true);
-    layout()->addWidget(buttons);
+    column->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -110,7 +114,7 @@ LogQsoDialog::LogQsoDialog(const Qso& draft, std::int32_t audioHz, const RadioSe
     if (m_radio.rigOn) {
         readRadio();
     } else {
-        m_radioNote->setText(QStringLiteral("The dial frequency as last typed in (\"&Radio...\" sets up rigctld)"));
+        m_radioNote->setText(QStringLiteral("The dial frequency as last typed in (Extras > Radio... sets up rigctld)"));
     }
     m_call->setFocus();
 }
