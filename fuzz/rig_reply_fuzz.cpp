@@ -23,7 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(reply->line.size() <= 64);
         if (reply->kind == varda::RigReply::Frequency) {
             check(reply->hz > 0);
-            check(reply->line.rfind(std::to_string(reply->hz), 0) == 0);
+            // The line spells the number, maybe after leading zeros ("02000" is 2000 too).
+            const std::string number = std::to_string(reply->hz);
+            const std::size_t digits = reply->line.find_first_not_of('0');
+            check(digits != std::string::npos && reply->line.compare(digits, number.size(), number) == 0);
         }
         if (reply->kind == varda::RigReply::Error) check(reply->code != 0 && reply->line.rfind("RPRT ", 0) == 0);
     }

@@ -92,11 +92,19 @@ std::optional<Field> fieldNamed(std::string_view name) {
     return std::nullopt;
 }
 
+// Letters, digits and '/', as any callsign is written (special calls too, which the pattern of
+// ground/Callsign does not all match); anything else is no call we could look up or write back.
+bool plausibleCall(std::string_view call) {
+    return !call.empty() && call.size() <= 20 && std::all_of(call.begin(), call.end(), [](char c) {
+        return c == '/' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+    });
+}
+
 std::optional<Qso> toQso(const Fields& f) {
     Qso q;
     q.call = upper(f[Call]);
     const auto start = utc::parse(f[QsoDate], f[TimeOn]);
-    if (q.call.empty() || !start) return std::nullopt;
+    if (!plausibleCall(q.call) || !start) return std::nullopt;
     q.start = *start;
     const auto end = utc::parse(f[QsoDateOff].empty() ? f[QsoDate] : f[QsoDateOff], f[TimeOff]);
     q.end = end ? *end : q.start;
