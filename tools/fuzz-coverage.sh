@@ -22,6 +22,8 @@ files_of() {
     coefficient_reader) echo link/CoefficientFile.cpp ground/TextFile.cpp ;;
     reply_parser) echo sim/board/ReplyParser.cpp ;;
     telnet_codec) echo app/qt/TelnetCodec.cpp ;;
+    adif_reader) echo logbook/AdifReader.cpp logbook/AdifWriter.cpp logbook/AdifMode.cpp logbook/UtcTime.cpp ;;
+    rig_reply) echo logbook/RigReply.cpp ;;
     *) echo "unknown target $1" >&2; return 1 ;;
   esac
 }

@@ -13,7 +13,11 @@ packages=(
   xvfb xauth xdotool
   fonts-dejavu-core
   dpkg-dev lintian desktop-file-utils appstream man-db
+  libhamlib-utils wsjtx nodejs
 )
+# The logbook's tests: rigctld and rigctl (libhamlib-utils), udp_daemon (wsjtx), and npm for the
+# independent ADIF reader they install into the build tree. Some nodejs builds carry npm themselves.
+if ! command -v npm >/dev/null; then packages+=(npm); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,6 +7,9 @@
 # station folder in a temporary folder, nothing of the operator's own touched), calls CQ with the
 # sample cq.txt, and once a station of the simulated band has answered the CQ, the main window (with
 # the answer's line tinted) goes to docs/window-called.png and the waterfall to docs/waterfall.png.
+# Then the answering station is logged: the "Log QSO" dialog, filled in as the operator would, goes to
+# docs/log-qso.png, and the logbook (a few earlier QSOs from a sample log.adi, and this one) to
+# docs/logbook.png.
 # Needs xdotool, to dismiss the version box and press CQ.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,7 +28,24 @@ stop() {
 }
 trap stop EXIT
 mkdir -p "$work/config/varda" "$work/data"
-printf '[extras]\nwaterfall=true\ncallsigns=true\nlog=true\n' >"$work/config/varda/varda.conf"
+printf '[extras]\nwaterfall=true\ncallsigns=true\nlog=true\n[logbook]\ndialHz=14070000\n' >"$work/config/varda/varda.conf"
+# Earlier QSOs in the log, so the logbook shows more than one line.
+mkdir -p "$work/data/varda"
+{
+  printf 'Varda logbook\n<ADIF_VER:5>3.1.4 <PROGRAMID:5>Varda <EOH>\n'
+  while read -r call date time freq band sub name qth; do
+    printf '<CALL:%d>%s <QSO_DATE:8>%s <TIME_ON:6>%s <QSO_DATE_OFF:8>%s <TIME_OFF:6>%s <BAND:%d>%s <FREQ:%d>%s ' \
+      ${#call} "$call" "$date" "$time" "$date" "$time" ${#band} "$band" ${#freq} "$freq"
+    printf '<MODE:3>PSK <SUBMODE:%d>%s <RST_SENT:3>599 <RST_RCVD:3>599 <NAME:%d>%s <QTH:%d>%s <STATION_CALLSIGN:5>Q0OPR <EOR>\n' \
+      ${#sub} "$sub" ${#name} "$name" ${#qth} "$qth"
+  done <<'LOG'
+DL1ABC 20261212 181502 14.071250 20m PSK31 Hans Berlin
+G4ABC 20261213 092011 7.041000 40m QPSK31 Peter York
+K1AB 20261214 210533 14.071500 20m PSK63 Bob Boston
+9A2XY 20261215 173048 3.581000 80m PSK31 Ivo Zagreb
+VK2/G4XYZ 20261215 080112 21.071000 15m PSK125 John Sydney
+LOG
+} >"$work/data/varda/log.adi"
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 
 # A busy band; the seed makes it the same band every time.
@@ -63,6 +83,24 @@ grab() {  # window id, picture
 }
 grab "$main" "$root/docs/window-called.png"
 grab "$waterfall" "$root/docs/waterfall.png"
+
+# Log the answering station: "&Extras" > "Log &QSO...", its call typed in, a name and a comment.
+caller=$(grep -ho 'Q0OPR Q0OPR de Q[0-9A-Z]*' "$work"/data/varda/log-*.txt | head -1 | awk '{print $4}')
+xdotool windowfocus --sync "$main" key alt+e q
+dialog=$(window '^Log QSO$')
+xdotool windowfocus --sync "$dialog" type --delay 20 "$caller"
+xdotool key --delay 20 alt+n
+xdotool type --delay 20 "Ann"
+xdotool key --delay 20 alt+o
+xdotool type --delay 20 "first QSO on the simulated band"
+sleep 1
+grab "$dialog" "$root/docs/log-qso.png"
+xdotool key Return
+sleep 1
+xdotool windowfocus --sync "$main" key alt+e b
+logbook=$(window '^Logbook')
+sleep 1
+grab "$logbook" "$root/docs/logbook.png"
 # E&XIT ends the terminal, and the run ends the simulated board with it.
 xdotool windowfocus --sync "$main" key alt+x
 wait "$run_pid"

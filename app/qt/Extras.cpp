@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 
 #include "app/Terminal.h"
+#include "app/qt/LogExtras.h"
 #include "app/qt/OutputCalls.h"
 #include "app/qt/TForm1.h"
 #include "app/qt/WaterfallWindow.h"
@@ -53,6 +54,8 @@ Extras::Extras(TForm1& form, QSettings& settings, const QString& logFolder)
         const QSignalBlocker blocker(m_callsignsEntry);
         m_callsignsEntry->setChecked(m_calls->enabled());
     }
+    m_logbook = std::make_unique<LogExtras>(form, settings, m_clock, *m_menu);
+    connect(m_calls.get(), &OutputCalls::callsignTaken, m_logbook.get(), &LogExtras::callsignTaken);
     m_waterfallPlaced = m_waterfall->restoreGeometry(m_settings.value(kWaterfallGeometryKey).toByteArray());
     // A waterfall left open comes back with the main window, which shows when the start-up has ended.
     m_form.installEventFilter(this);
@@ -64,6 +67,7 @@ Extras::~Extras() {
     terminal.unwatch(m_log);
     terminal.unwatch(*m_waterfall);
     m_log.stop();
+    m_logbook.reset();
     // The main window outlives the extras: what they added to it goes with them.
     delete m_waterfall;
     delete m_menu;

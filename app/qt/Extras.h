@@ -1,6 +1,7 @@
 #pragma once
 // The extras beside the main window, reached from the "&Extras" menu that this adds to the window's
-// menu bar: the waterfall window, the received-text log and callsigns from the received text. Each is
+// menu bar: the waterfall window, the received-text log, callsigns from the received text and the
+// logbook (LogExtras). Each is
 // off until the operator switches it on; the choices are remembered per user (the log's tick, the
 // callsigns' tick, whether the waterfall was open and where). The window itself keeps every control,
 // place and behaviour it has without them.
@@ -18,6 +19,7 @@ class QSettings;
 
 namespace varda {
 
+class LogExtras;
 class OutputCalls;
 class TForm1;
 class WaterfallWindow;
@@ -37,6 +39,7 @@ public:
     WaterfallWindow& waterfall() { return *m_waterfall; }
     ReceivedTextLog& log() { return m_log; }
     const LogFolder& logFolder() const { return m_logFolder; }
+    LogExtras& logbook() { return *m_logbook; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,6 +61,7 @@ private:
     SystemClock m_clock;
     ReceivedTextLog m_log;
     std::unique_ptr<OutputCalls> m_calls;
+    std::unique_ptr<LogExtras> m_logbook;
 };
 
 }  // namespace varda

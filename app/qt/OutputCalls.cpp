@@ -92,6 +92,7 @@ bool OutputCalls::takeCallsignAt(QPoint position, bool shift) {
     const int scrolled = m_output.verticalScrollBar()->value();
     m_output.setTextCursor(selection);
     m_output.verticalScrollBar()->setValue(scrolled);
+    emit callsignTaken(QString::fromLatin1(word), selection);
     return true;
 }
 

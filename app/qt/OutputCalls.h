@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QObject>
 #include <QTextBlock>
+#include <QTextCursor>
 
 namespace varda {
 
@@ -27,6 +28,10 @@ public:
     void setEnabled(bool on);
     bool enabled() const { return m_enabled; }
     static bool marked(const QTextBlock& block);
+
+signals:
+    // A double click took `call` into the group; `selection` selects it in OUTPUT.
+    void callsignTaken(const QString& call, const QTextCursor& selection);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

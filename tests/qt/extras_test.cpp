@@ -68,13 +68,17 @@ void ExtrasTest::menu() {
     QStringList entries;
     QList<QKeySequence> letters;
     for (QAction* entry : w.extras->menu().actions()) {
+        if (entry->isSeparator()) continue;
         entries << entry->objectName() + u' ' + entry->text();
-        QVERIFY(entry->isCheckable());
+        // The switches are off until the operator switches them on; the logbook's entries open windows.
+        const bool opensWindow = entry->text().endsWith(u"...") || entry->objectName() == u"Logbook1";
+        QCOMPARE(entry->isCheckable(), !opensWindow);
         QVERIFY2(!entry->isChecked(), qPrintable(entry->text() + " is off until the operator switches it on"));
         QVERIFY2(!letters.contains(QKeySequence::mnemonic(entry->text())), qPrintable(entry->text()));
         letters << QKeySequence::mnemonic(entry->text());
     }
-    QCOMPARE(entries, (QStringList{"Waterfall1 &Waterfall", "Log1 Received text &log", "Callsigns1 &Callsigns from the text"}));
+    QCOMPARE(entries, (QStringList{"Waterfall1 &Waterfall", "Log1 Received text &log", "Callsigns1 &Callsigns from the text",
+                                   "LogQso1 Log &QSO...", "Radio1 &Radio...", "Logbook1 Log&book"}));
 
     // The menu's letter belongs to no button and no other menu of the window.
     const QKeySequence extras = QKeySequence::mnemonic(w.extras->menu().title());

@@ -1,0 +1,26 @@
+#pragma once
+// Reading ADI text: our own log at start-up and files of other programs to import.
+//
+// Grammar: an optional header (text up to <EOH>, only when the text does not begin with '<'), then
+// fields <NAME:LENGTH[:TYPE]>DATA, records ending in <EOR>. Names are case-blind; DATA is LENGTH
+// characters (UTF-8 sequences count one each, as ADIF counts characters, a stray byte one); anything
+// between fields is ignored. A record is understood when it has a callsign (letters, digits and '/'
+// only), a valid start date and
+// time, a mode and a band or frequency that names one; the others are counted, not kept.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "logbook/Qso.h"
+
+namespace varda {
+
+struct AdifRead {
+    std::vector<Qso> qsos;
+    std::size_t rejected = 0;  // records not understood
+};
+
+AdifRead readAdif(std::string_view text);
+
+}  // namespace varda
