@@ -6,6 +6,7 @@
 #include <charconv>
 #include <optional>
 
+#include "ground/UpperCase.h"
 #include "logbook/AdifMode.h"
 #include "logbook/Bands.h"
 #include "logbook/UtcTime.h"
@@ -18,12 +19,6 @@ bool sameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
            });
-}
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return out;
 }
 
 // Bytes taken by `count` characters from `at`.
@@ -104,7 +99,7 @@ bool plausible(std::string_view code, std::string_view marks, bool emptyAllowed)
 
 std::optional<Qso> toQso(const Fields& f) {
     Qso q;
-    q.call = upper(f[Call]);
+    q.call = upperCase(f[Call]);
     const auto start = utc::parse(f[QsoDate], f[TimeOn]);
     if (!plausible(q.call, "/", false) || !start) return std::nullopt;
     q.start = *start;
