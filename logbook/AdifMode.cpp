@@ -1,12 +1,11 @@
 #include "logbook/AdifMode.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <string_view>
 
 #include "ground/LineProtocol.h"
+#include "ground/UpperCase.h"
 
 namespace varda {
 
@@ -20,12 +19,6 @@ struct Submode {
 
 constexpr std::array<Submode, 3> kSubmodes{{{1.0, "PSK31", "QPSK31"}, {2.0, "PSK63", "QPSK63"}, {4.0, "PSK125", "QPSK125"}}};
 
-std::string upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
 }  // namespace
 
 AdifMode adifMode(bool qpsk, double rateScale) {
@@ -38,8 +31,8 @@ AdifMode adifMode(bool qpsk, double rateScale) {
 }
 
 void normaliseMode(std::string& mode, std::string& submode) {
-    mode = upper(std::move(mode));
-    submode = upper(std::move(submode));
+    mode = upperCase(mode);
+    submode = upperCase(submode);
     if (mode == "PSK") return;
     for (const Submode& s : kSubmodes) {
         if (mode == s.bpsk || mode == s.qpsk) {

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <optional>
 
+#include "ground/UpperCase.h"
 #include "logbook/AdifMode.h"
 #include "logbook/Bands.h"
 #include "logbook/UtcTime.h"
@@ -18,12 +19,6 @@ bool sameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
            });
-}
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return out;
 }
 
 // Bytes taken by `count` characters from `at`.
@@ -92,26 +87,28 @@ std::optional<Field> fieldNamed(std::string_view name) {
     return std::nullopt;
 }
 
-// Letters, digits and '/', as any callsign is written (special calls too, which the pattern of
-// ground/Callsign does not all match); anything else is no call we could look up or write back.
-bool plausibleCall(std::string_view call) {
-    return !call.empty() && call.size() <= 20 && std::all_of(call.begin(), call.end(), [](char c) {
-        return c == '/' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+// Calls, modes and bands are letters, digits and a few marks in ADIF ('/' in calls, '-' in modes,
+// '.' in bands); anything else is nothing we could look up or write back as it was read. Calls may be
+// special ones that the pattern of ground/Callsign does not all match.
+bool plausible(std::string_view code, std::string_view marks, bool emptyAllowed) {
+    if (code.empty()) return emptyAllowed;
+    return code.size() <= 20 && std::all_of(code.begin(), code.end(), [&](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || marks.find(c) != std::string_view::npos;
     });
 }
 
 std::optional<Qso> toQso(const Fields& f) {
     Qso q;
-    q.call = upper(f[Call]);
+    q.call = upperCase(f[Call]);
     const auto start = utc::parse(f[QsoDate], f[TimeOn]);
-    if (!plausibleCall(q.call) || !start) return std::nullopt;
+    if (!plausible(q.call, "/", false) || !start) return std::nullopt;
     q.start = *start;
     const auto end = utc::parse(f[QsoDateOff].empty() ? f[QsoDate] : f[QsoDateOff], f[TimeOff]);
     q.end = end ? *end : q.start;
     q.mode = std::string(f[Mode]);
     q.submode = std::string(f[Submode]);
     normaliseMode(q.mode, q.submode);
-    if (q.mode.empty()) return std::nullopt;
+    if (!plausible(q.mode, "-", false) || !plausible(q.submode, "-", true)) return std::nullopt;
     if (!f[Freq].empty()) {
         double mhz = 0;
         const auto [ptr, ec] = std::from_chars(f[Freq].data(), f[Freq].data() + f[Freq].size(), mhz);
@@ -120,7 +117,7 @@ std::optional<Qso> toQso(const Fields& f) {
     std::string band(f[BandField]);
     std::transform(band.begin(), band.end(), band.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     q.band = band.empty() ? std::string(bandOf(q.frequencyHz)) : band;
-    if (q.band.empty()) return std::nullopt;
+    if (!plausible(q.band, ".", false)) return std::nullopt;
     if (!f[RstSent].empty()) q.rstSent = f[RstSent];
     if (!f[RstRcvd].empty()) q.rstReceived = f[RstRcvd];
     q.name = f[Name];

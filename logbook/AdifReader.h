@@ -4,9 +4,9 @@
 // Grammar: an optional header (text up to <EOH>, only when the text does not begin with '<'), then
 // fields <NAME:LENGTH[:TYPE]>DATA, records ending in <EOR>. Names are case-blind; DATA is LENGTH
 // characters (UTF-8 sequences count one each, as ADIF counts characters, a stray byte one); anything
-// between fields is ignored. A record is understood when it has a callsign (letters, digits and '/'
-// only), a valid start date and
-// time, a mode and a band or frequency that names one; the others are counted, not kept.
+// between fields is ignored. A record is understood when it has a callsign, a valid start date and
+// time, a mode and a band or frequency that names one, the codes in letters and digits (and '/' in
+// calls, '-' in modes, '.' in bands); the others are counted, not kept.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -1,8 +1,6 @@
 #include "logbook/QsoDraft.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "ground/UpperCase.h"
 #include "logbook/AdifMode.h"
 #include "logbook/Bands.h"
 
@@ -13,9 +11,7 @@ namespace {
 std::string trimmedUpper(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
-    std::string out = text.substr(first, text.find_last_not_of(' ') - first + 1);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return out;
+    return upperCase(std::string_view(text).substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
 }  // namespace

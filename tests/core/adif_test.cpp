@@ -147,10 +147,11 @@ TEST(AdifReader, TakesWhatItUnderstandsAndCountsTheRest) {
         "<CALL:4>K1YY <QSO_DATE:8>20251341 <TIME_ON:4>1000 <MODE:2>CW <BAND:3>20m <EOR>\n"    // no such date
         "<CALL:4>K1ZZ <QSO_DATE:8>20250102 <TIME_ON:4>1000 <MODE:2>CW <FREQ:4>99.0 <EOR>\n"  // in no band
         "<CALL:5>K1 ZZ <QSO_DATE:8>20250102 <TIME_ON:4>1000 <MODE:2>CW <BAND:3>20m <EOR>\n"  // no callsign
+        "<CALL:4>K1ZZ <QSO_DATE:8>20250102 <TIME_ON:4>1000 <MODE:3>P K <BAND:3>20m <EOR>\n"  // no mode
         "<CALL:4>K1ZZ <QSO_DATE:8>20250102 <TIME_ON:4>1000 <MODE:2>CW <BA";                  // cut off
     const AdifRead read = readAdif(file);
     ASSERT_EQ(read.qsos.size(), 2u);
-    EXPECT_EQ(read.rejected, 5u);
+    EXPECT_EQ(read.rejected, 6u);
     EXPECT_EQ(read.qsos[0].call, "G4ABC");
     EXPECT_EQ(read.qsos[0].mode, "PSK");
     EXPECT_EQ(read.qsos[0].submode, "QPSK63");
