@@ -2,9 +2,10 @@
 // The one place where the link thread and the window's thread meet.
 //
 // The core's handlers are plain single-threaded code, so the gate lets one thread at a time into the
-// core: the window's thread for every handler it runs (a click, a tick, the received bytes it shows),
-// the link thread for the polls of one read. Whoever holds the gate owns the terminal state, the
-// transmit ring and the queue of received bytes waiting for the window.
+// core: the window's thread for every handler it runs (a click, a tick, taking the reads to show),
+// the link thread for the polls of one read. Whoever holds the gate owns the command register, the
+// transmit ring, the rest of the terminal state a handler may touch, and the queue of reads waiting
+// for the window. The window's thread draws the reads it took outside the gate (Terminal::showReceived).
 //
 // The port's devices belong to the link thread, yet a window handler opens, closes and selects the
 // port while it holds the gate. It hands such a request to the link thread and waits: the link thread

@@ -4,8 +4,9 @@
 // for the window. Everything else a read means (text, frames, status, the window's side of a reply)
 // is left for the window's thread: the read is queued whole, with what each of its polls did to the
 // window, and the window's thread decodes it again in order (Terminal::showReceived), running those
-// effects in each poll's place. Both sides run inside the CoreGate, so the queue and the terminal
-// state have one owner at a time.
+// effects in each poll's place. The link thread works inside the CoreGate; the window's thread takes
+// the queue inside it and shows the reads outside it, touching only the display's state and its own
+// place in the stream, which the link thread never touches.
 //
 // A reply reads two things of the window: the callsign (for its upload) and whether an error box is
 // open. The window's thread leaves both here whenever it leaves the gate (mirrorWindow); what a reply

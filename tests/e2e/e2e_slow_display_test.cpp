@@ -44,6 +44,19 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VARDA_UNDER_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(VARDA_UNDER_TSAN)
+// Under ThreadSanitizer the program runs several times slower: the cases check that every poll is
+// answered and the text follows in order, and leave the time to the normal build.
+constexpr bool kTimed = false;
+#else
+constexpr bool kTimed = true;
+#endif
+
 constexpr double kP99LimitMs = 2.0;
 constexpr double kWorstLimitMs = 5.0;
 constexpr auto kPollEvery = 5ms;
@@ -245,6 +258,7 @@ protected:
         ASSERT_GT(replies.ms.size(), 200U) << "too few polls to judge";
         ASSERT_EQ(run.echo.ms.size(), replies.ms.size()) << "the echo did not answer every probe";
         EXPECT_EQ(replies.missing, 0) << "polls left without a reply for 100 ms";
+        if (!kTimed) return;
         EXPECT_LE(replies.percentile(0.99), run.echo.percentile(0.99) + kP99LimitMs);
         EXPECT_LE(replies.percentile(1.0), run.echo.percentile(1.0) + kWorstLimitMs);
     }
