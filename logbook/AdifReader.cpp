@@ -132,19 +132,25 @@ std::optional<Qso> toQso(const Fields& f) {
 AdifRead readAdif(std::string_view text) {
     AdifRead read;
     Fields fields{};
+    const std::size_t body = bodyStart(text);
+    std::size_t recordStart = body;
     scan(
-        text, bodyStart(text),
+        text, body,
         [&](std::string_view name, std::string_view value) {
             if (const auto field = fieldNamed(name)) fields[*field] = value;
         },
         [&](std::string_view tag) {
             if (!sameName(tag, "EOR")) return;
+            // The tag is a view into the text; its '>' ends the record.
+            const auto recordEnd = static_cast<std::size_t>(tag.data() - text.data()) + tag.size() + 1;
             if (auto qso = toQso(fields)) {
                 read.qsos.push_back(std::move(*qso));
+                read.spans.emplace_back(recordStart, recordEnd);
             } else {
                 ++read.rejected;
             }
             fields = Fields{};
+            recordStart = recordEnd;
         });
     return read;
 }

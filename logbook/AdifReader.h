@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "logbook/Qso.h"
@@ -18,6 +19,10 @@ namespace varda {
 
 struct AdifRead {
     std::vector<Qso> qsos;
+    // Where each kept record stands in the text, [first, second): from the end of the header or of
+    // the record before it to the end of its <EOR>. Deleting one record cuts exactly its span, so the
+    // rest of the file (records not understood, fields we do not know) stays as it was.
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
     std::size_t rejected = 0;  // records not understood
 };
 

@@ -89,17 +89,29 @@ bool LogFile::import(const QString& path, Import& result) {
 
 bool LogFile::remove(std::size_t index) {
     if (index >= m_log.size()) return false;
-    Logbook kept = m_log;
-    kept.remove(index);
-    std::string text = adifHeader(programVersion().toStdString(), QDateTime::currentSecsSinceEpoch());
-    for (const Qso& qso : kept.qsos()) text += adifRecord(qso);
+    // Cut the record's own bytes out of the file as it stands, so that records and fields this
+    // program does not understand (a hand edit, another program's additions) survive a deletion.
+    QFile current(m_path);
+    if (!current.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("%1: %2").arg(m_path, current.errorString());
+        return false;
+    }
+    QByteArray text = current.readAll();
+    current.close();
+    const AdifRead read = readAdif(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    const Qso& wanted = m_log.qsos()[index];
+    if (index >= read.qsos.size() || read.qsos[index].call != wanted.call || read.qsos[index].start != wanted.start) {
+        m_error = QStringLiteral("%1 changed since it was read; open the logbook again").arg(m_path);
+        return false;
+    }
+    const auto [first, last] = read.spans[index];
+    text.remove(static_cast<qsizetype>(first), static_cast<qsizetype>(last - first));
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
         m_error = QStringLiteral("%1: %2").arg(m_path, file.errorString());
         return false;
     }
-    m_log = std::move(kept);
+    m_log.remove(index);
     return true;
 }
 

@@ -52,6 +52,7 @@ private slots:
     void radioTroubleLeavesANote();
     void fullDiskKeepsEarlierRecords();
     void fullDiskShowsTheError();
+    void deleteKeepsWhatItDoesNotUnderstand();
     void workedBeforeMarks();
     void logbookTable();
     void udpDaemonPrintsTheQso();
@@ -81,6 +82,11 @@ QLineEdit& field(QWidget& dialog, const char* name) {
 }
 
 QString note(QWidget& dialog) { return dialog.findChild<QLabel*>(QStringLiteral("radioNote"))->text(); }
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 AdifRead readFile(const QString& path) {
     QFile file(path);
@@ -383,6 +389,29 @@ void LogbookTest::fullDiskKeepsEarlierRecords() {
     // Room again: the next record goes in whole behind the earlier ones.
     QVERIFY(file.append(q));
     QCOMPARE(readFile(file.path()).qsos.size(), std::size_t{3});
+}
+
+void LogbookTest::deleteKeepsWhatItDoesNotUnderstand() {
+    // A log edited by hand or by another program: a record without a call, a field of its own.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("log.adi"));
+    QFile edited(path);
+    QVERIFY(edited.open(QIODevice::WriteOnly));
+    const QByteArray header = "kept as written <EOH>\n";
+    const QByteArray first = "<CALL:6>DL1ABC <QSO_DATE:8>20231114 <TIME_ON:4>2214 <BAND:3>20m <MODE:3>PSK <GRIDSQUARE:4>JO62 <EOR>\n";
+    const QByteArray stray = "<QSO_DATE:8>20231114 <TIME_ON:4>2220 <BAND:3>20m <MODE:3>PSK <EOR>\n";
+    const QByteArray second = "<CALL:4>K1AB <QSO_DATE:8>20231114 <TIME_ON:4>2230 <BAND:3>40m <MODE:3>PSK <EOR>\n";
+    edited.write(header + first + stray + second);
+    edited.close();
+
+    LogFile file(path);
+    QVERIFY(file.load());
+    QCOMPARE(file.log().size(), std::size_t{2});
+    QVERIFY(file.remove(1));
+    QCOMPARE(readAll(path), header + first + stray);  // only K1AB's bytes are gone
+    QVERIFY(file.remove(0));
+    QCOMPARE(readAll(path), header + stray);
+    QCOMPARE(file.log().size(), std::size_t{0});
 }
 
 void LogbookTest::fullDiskShowsTheError() {
