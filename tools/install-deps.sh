@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config python3
+  cmake ninja-build g++ pkg-config python3 ccache
   qt6-base-dev qt6-serialport-dev libgl-dev
   ser2net
   libgtest-dev libgmock-dev libbenchmark-dev
