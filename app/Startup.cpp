@@ -158,7 +158,8 @@ void Startup::showModeEntries(bool withQpsk8) {
 }
 
 void Startup::fail(std::string_view text) {
-    // The box does not hold up the sequence: the window comes up behind it, as after a completed start.
+    // The box does not hold up the sequence: the window is asked for as after a completed start, and comes
+    // up once the box is dismissed.
     m_ctx.form.showError(kApplicationTitle, text);
     finish();
 }

@@ -6,7 +6,8 @@
 // onTick, which carries on once ten ticks have passed. Receive events and ticks run in between, in
 // the same order of effects as a loop that dispatches messages while it waits.
 // A settings file that is missing or holds a malformed number ends the sequence at that point with an
-// error box; the window is shown all the same, with the state of the steps done so far.
+// error box; the window is shown all the same, with the state of the steps done so far, once the box
+// is dismissed.
 #include <cstdint>
 #include <optional>
 #include <string_view>

@@ -83,8 +83,9 @@ public:
     // An error box that does not hold up the caller; a second one is not opened while one is open.
     virtual void showError(std::string_view title, std::string_view text) = 0;
     virtual bool errorOpen() const = 0;
-    // Shows the main window once the start-up has ended; ends the program.
+    // Shows the main window once the start-up has ended; while an error box is open, once it is dismissed.
     virtual void showWindow() = 0;
+    // Ends the program.
     virtual void quit() = 0;
 
     // The drawing surface of an image control (Spektrum, Tuning).

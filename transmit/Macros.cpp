@@ -36,7 +36,8 @@ std::optional<std::vector<std::uint8_t>> readQueueable(FileSource& files, const 
     for (;;) {
         std::optional<std::vector<std::uint8_t>> bytes = files.readStart(name, limit);
         if (!bytes || bytes->size() < limit) return bytes;
-        const auto places = static_cast<std::size_t>(std::count_if(bytes->begin(), bytes->end(), [](std::uint8_t b) { return b != 0; }));
+        const auto places =
+            static_cast<std::size_t>(std::count_if(bytes->begin(), bytes->end(), [](std::uint8_t b) { return b != 0; }));
         if (places > room) return bytes;
         limit *= 2;
     }

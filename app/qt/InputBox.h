@@ -7,9 +7,9 @@
 //
 // Keys report the codes the operator's keyboard types: Ctrl+A .. Ctrl+Z give 1 .. 26 (Ctrl+Shift alike),
 // Ctrl+[ \ ] give 27 .. 29, Esc 27, Backspace 8, Ctrl+Backspace 127, Tab 9, Enter 13 and Ctrl+Enter 10.
-// The box acts on 8 (it deletes), 9 (a tab), 10 and 13 (a new line) and shows
-// no other control code; Ctrl+Z is not the box's undo. Copy, cut and paste (Ctrl+C, Ctrl+X, Ctrl+V) edit and report nothing of their own, and
-// Alt+letter is left to the window's accelerators.
+// The box acts on 8 (it deletes), 9 (a tab, and the focus stays), 10 and 13 (a new line) and shows no
+// other control code; Ctrl+Z is not the box's undo. Copy, cut and paste (Ctrl+C, Ctrl+X, Ctrl+V) edit and
+// report nothing of their own, and Alt+letter is left to the window's accelerators.
 #include <QPlainTextEdit>
 
 #include <cstdint>

@@ -288,6 +288,12 @@ bool TForm1::errorOpen() const { return !m_errorBox.isNull() && m_errorBox->isVi
 
 void TForm1::showWindow() {
     m_windowShown = true;
+    // A start-up that failed shows its error box alone: the window comes up once the operator has
+    // dismissed it. The box does not wait, so the board's polls are answered meanwhile.
+    if (errorOpen()) {
+        connect(m_errorBox, &QDialog::finished, this, [this] { show(); });
+        return;
+    }
     show();
 }
 

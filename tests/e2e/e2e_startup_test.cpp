@@ -1,5 +1,6 @@
 // Start-up of the real program against a scripted board that polls for commands every 50 ms: the
-// paced start-up commands arrive in order, one per command poll, and the window appears afterwards.
+// paced start-up commands arrive in order, one per command poll, and the window appears afterwards; a
+// start-up that fails shows its error box first, and the polls are answered while it is open.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -63,14 +64,14 @@ TEST(Startup, SettingsDrivePacedCommandsThenTheWindowAppears) {
     EXPECT_EQ(v.get("visible.QPSK81"), "0") << "no marker line";
 }
 
-TEST(Startup, MissingSettingsShowTheErrorAndLeaveSpectrumOffPending) {
+TEST(Startup, MissingSettingsShowTheErrorBeforeTheWindowAndLeaveSpectrumOffPending) {
     PtyBoard board;
     const WorkDir dir(WorkDir::Files{});
     TerminalProcess terminal(dir.path(), {"--com2", board.slavePath()});
     WindowView v;
-    ASSERT_TRUE(terminal.waitFor(
-        [](const WindowView& w) { return w.get("window.visible") == "1" && w.has("messagebox"); }, 10s, &v))
+    ASSERT_TRUE(terminal.waitFor([](const WindowView& w) { return w.has("messagebox"); }, 10s, &v))
         << terminal.stderrText();
+    EXPECT_EQ(v.get("window.visible"), "0") << "the window waits until the box is dismissed";
     EXPECT_NE(v.get("messagebox").find("File not found"), std::string::npos) << v.get("messagebox");
     EXPECT_EQ(v.get("text.MYCALL"), "MYCALL");
     EXPECT_EQ(v.get("text.NFAmp"), "NFAmp");
@@ -84,6 +85,7 @@ TEST(Startup, MissingSettingsShowTheErrorAndLeaveSpectrumOffPending) {
     const PollLog log = pollCommands(board, terminal, 1, 5s);
     ASSERT_EQ(log.replies.size(), 1u);
     EXPECT_EQ(log.replies[0], (Bytes{0x00, 19})) << "spectrum off, stored before the start-up stopped";
+    EXPECT_FALSE(log.windowVisibleAfter[0]) << "the poll is answered while the box holds the window back";
 }
 
 }  // namespace

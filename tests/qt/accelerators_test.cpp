@@ -93,8 +93,8 @@ void AcceleratorsTest::accelerators_data() {
     };
     for (const Row& row : rows) {
         for (const bool shift : {false, true}) {
-            QTest::addRow("%s%s", shift ? "Shift+" : "", row.name)
-                << row.clicks << QString::fromLatin1(row.focus) << row.letter << shift << QString::fromLatin1(row.effect);
+            QTest::addRow("%s%s", shift ? "Shift+" : "", row.name) << row.clicks << QString::fromLatin1(row.focus)
+                                                                   << row.letter << shift << QString::fromLatin1(row.effect);
         }
     }
 }

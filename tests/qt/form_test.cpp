@@ -37,6 +37,7 @@ private slots:
     void settersRunNoHandler();
     void colours();
     void errorBox();
+    void windowWaitsForTheStartupError();
     void canvas_data();
     void canvas();
     void canvasText();
@@ -182,6 +183,29 @@ void FormTest::errorBox() {
     QVERIFY(!form.errorOpen());
     form.showError("Varda", "Invalid numeric input");
     QVERIFY(form.errorOpen());
+}
+
+void FormTest::windowWaitsForTheStartupError() {
+    // Without a settings file the start-up ends with an error box. The window comes up only once the
+    // operator has dismissed it, and the board's polls are answered meanwhile.
+    TForm1& form = m_window->form;
+    form.setSkipStartupMessages(true);
+    form.terminal().FormCreate();
+    auto* box = form.findChild<QMessageBox*>(QStringLiteral("ErrorBox"));
+    QVERIFY(box);
+    QTRY_VERIFY(box->isVisible());
+    QVERIFY(form.windowShown());
+    QTest::qWait(50);
+    QVERIFY(!form.isVisible());
+
+    m_window->log.clear();
+    const std::uint8_t commandPoll[] = {0x00, 0x02};
+    form.dispatch([&form, &commandPoll] { form.terminal().CommPortDriver1ReceiveData(commandPoll, 2); });
+    QCOMPARE(m_window->log.bytes(), (std::vector<std::uint8_t>{0x00, 19}));
+    QVERIFY(!form.isVisible());
+
+    box->accept();
+    QTRY_VERIFY(form.isVisible());
 }
 
 void FormTest::canvas_data() {
