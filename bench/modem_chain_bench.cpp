@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "band/Awgn.h"
-#include "tests/sim/support/Loopback.h"
+#include "tests/support/Loopback.h"
 #include "modem/PskDemodulator.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "tests/sim/support/Loopback.h"
+#include "tests/support/Loopback.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "band/Band.h"
 #include "board/Board.h"
 #include "tests/support/CaseName.h"
-#include "tests/sim/board_support/ScriptedTerminal.h"
+#include "tests/support/ScriptedTerminal.h"
 
 namespace varda::board {
 

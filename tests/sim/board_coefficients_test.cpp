@@ -17,7 +17,7 @@
 #include "ground/LineNames.h"
 #include "link/CoefficientFile.h"
 #include "tests/support/CaseName.h"
-#include "tests/sim/board_support/ScriptedTerminal.h"
+#include "tests/support/ScriptedTerminal.h"
 
 namespace varda::board {
 

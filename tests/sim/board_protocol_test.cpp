@@ -10,7 +10,7 @@
 #include "board/Board.h"
 #include "board/RateTable.h"
 #include "tests/support/CaseName.h"
-#include "tests/sim/board_support/ScriptedTerminal.h"
+#include "tests/support/ScriptedTerminal.h"
 
 namespace varda::board {
 

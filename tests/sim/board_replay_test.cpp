@@ -18,7 +18,7 @@
 #include "host/ReplayPort.h"
 #include "host/WavWriter.h"
 #include "modem/PskModulator.h"
-#include "tests/sim/board_support/ScriptedTerminal.h"
+#include "tests/support/ScriptedTerminal.h"
 #include "tests/support/CaseName.h"
 
 namespace varda::host {

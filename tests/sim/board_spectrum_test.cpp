@@ -11,7 +11,7 @@
 #include "board/Board.h"
 #include "board/SpectrumAnalyzer.h"
 #include "tests/support/CaseName.h"
-#include "tests/sim/board_support/ScriptedTerminal.h"
+#include "tests/support/ScriptedTerminal.h"
 
 namespace varda::board {
 

@@ -8,8 +8,8 @@
 
 #include "protocol/CommandCodes.h"
 #include "board/Board.h"
-#include "tests/sim/board_support/ScriptedTerminal.h"
-#include "tests/sim/board_support/Tone.h"
+#include "tests/support/ScriptedTerminal.h"
+#include "tests/support/Tone.h"
 
 namespace varda::board {
 

@@ -11,7 +11,7 @@
 #include "band/Awgn.h"
 #include "modem/PskModulator.h"
 #include "tests/support/CaseName.h"
-#include "tests/sim/support/Loopback.h"
+#include "tests/support/Loopback.h"
 
 namespace varda::modem {
 

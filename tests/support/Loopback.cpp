@@ -1,4 +1,4 @@
-#include "tests/sim/support/Loopback.h"
+#include "tests/support/Loopback.h"
 
 #include <algorithm>
 #include <numeric>
