@@ -21,7 +21,7 @@ files_of() {
       display/Spectrum.cpp display/StatusBar.cpp display/TuningDial.cpp app/Terminal.cpp ;;
     coefficient_reader) echo link/CoefficientFile.cpp ground/TextFile.cpp ;;
     reply_parser) echo board/ReplyParser.cpp ;;
-    telnet_codec) echo app/qt/TelnetCodec.cpp ;;
+    telnet_codec) echo link/TelnetCodec.cpp ;;
     *) echo "unknown target $1" >&2; return 1 ;;
   esac
 }

@@ -1,4 +1,4 @@
-#include "app/qt/TelnetCodec.h"
+#include "link/TelnetCodec.h"
 
 namespace varda {
 
