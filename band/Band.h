@@ -1,7 +1,7 @@
 #pragma once
 // The simulated audio band: white Gaussian noise and a number of stations that call CQ and work
-// each other, 8000 samples/s. Stations listen before they call: none starts a CQ near an over under
-// way, the operator's included. When the operator hands over after a CQ call one more station
+// each other, at the modem's sample rate. Stations listen before they call: none starts a CQ near an
+// over under way, the operator's included. When the operator hands over after a CQ call one more station
 // answers on the operator's frequency once the operator is back on receive; a station the operator
 // addresses answers with a short exchange. On request the band fades (a two-path HF channel per
 // station), a strong station sits close to where the operator listens, and static crashes come in.

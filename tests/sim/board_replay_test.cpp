@@ -31,6 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kText = "cq cq de q0rec q0rec pse k\r";
+// A file at the modem's own rate plays sample for sample, without the resampler.
+constexpr auto kModemRate = static_cast<std::uint32_t>(kSampleRate);
 
 struct ScratchFile {
     explicit ScratchFile(const std::string& name)
@@ -116,8 +118,8 @@ TEST_P(Replay, TheTextComesOutOfTheBoardAndThePortEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Recordings, Replay,
-                         ::testing::Values(ReplayCase{"BoardsOwnRecording", 8000, true},
-                                           ReplayCase{"At8kHz", 8000, false},
+                         ::testing::Values(ReplayCase{"BoardsOwnRecording", kModemRate, true},
+                                           ReplayCase{"AtTheModemsRate", kModemRate, false},
                                            ReplayCase{"At16kHz", 16000, false},
                                            ReplayCase{"At44k1Hz", 44100, false},
                                            ReplayCase{"At48kHz", 48000, false}),
@@ -175,13 +177,13 @@ TEST_P(ReplayFile, IsPlayedOrRefusedWithTheReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReplayFile,
-    ::testing::Values(FileCase{"Pcm16", wavBytes(1, 1, 8000, 16, std::string("\x00\x40\x00\xC0", 4)), ""},
-                      FileCase{"Pcm8", wavBytes(1, 1, 8000, 8, std::string("\xC0\x40", 2)), ""},
-                      FileCase{"Float32", wavBytes(3, 1, 8000, 32, std::string("\x00\x00\x00\x3F\x00\x00\x00\xBF", 8)), ""},
-                      FileCase{"Stereo", wavBytes(1, 2, 8000, 16, std::string(8, '\0')), "mono"},
-                      FileCase{"Pcm24", wavBytes(1, 1, 8000, 24, std::string(6, '\0')), "24-bit"},
+    ::testing::Values(FileCase{"Pcm16", wavBytes(1, 1, kModemRate, 16, std::string("\x00\x40\x00\xC0", 4)), ""},
+                      FileCase{"Pcm8", wavBytes(1, 1, kModemRate, 8, std::string("\xC0\x40", 2)), ""},
+                      FileCase{"Float32", wavBytes(3, 1, kModemRate, 32, std::string("\x00\x00\x00\x3F\x00\x00\x00\xBF", 8)), ""},
+                      FileCase{"Stereo", wavBytes(1, 2, kModemRate, 16, std::string(8, '\0')), "mono"},
+                      FileCase{"Pcm24", wavBytes(1, 1, kModemRate, 24, std::string(6, '\0')), "24-bit"},
                       FileCase{"NotAWavFile", "ID3 and then some", "not a WAV file"},
-                      FileCase{"NoData", wavBytes(1, 1, 8000, 16, "").substr(0, 36), "no audio data"},
+                      FileCase{"NoData", wavBytes(1, 1, kModemRate, 16, "").substr(0, 36), "no audio data"},
                       FileCase{"Missing", "", "cannot read"}),
     varda::test::CaseName{});
 
