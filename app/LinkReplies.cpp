@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "ground/CommandCodes.h"
+#include "ground/LineNames.h"
 #include "ground/TxRing.h"
 
 namespace varda {

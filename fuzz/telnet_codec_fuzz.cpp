@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "app/qt/TelnetCodec.h"
+#include "link/TelnetCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using varda::TelnetCodec;

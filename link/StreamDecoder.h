@@ -1,7 +1,7 @@
 #pragma once
 // Splits the byte stream from the board into text and frames, one byte at a time.
 //
-// Stream grammar (the board is the master of the line; the constants are in ground/LineProtocol.h):
+// Stream grammar (the board is the master of the line; the constants are in protocol/LineProtocol.h):
 //   stream   := { text | frame }
 //   text     := any byte 0x01..0xFF outside a frame
 //   frame    := 0x00 type body
@@ -16,7 +16,7 @@
 // so that an escape, a frame or a body may be split anywhere between receive events.
 #include <cstdint>
 
-#include "ground/LineProtocol.h"
+#include "ground/LineNames.h"
 #include "ground/TerminalState.h"
 
 namespace varda {

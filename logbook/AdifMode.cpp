@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "ground/LineProtocol.h"
+#include "ground/LineNames.h"
 #include "ground/UpperCase.h"
 
 namespace varda {

@@ -1,7 +1,7 @@
 #include "logbook/ContactWatcher.h"
 
 #include "ground/Callsign.h"
-#include "ground/LineProtocol.h"
+#include "ground/LineNames.h"
 
 namespace varda {
 

@@ -20,8 +20,8 @@ files_of() {
     stream_decoder) echo link/StreamDecoder.cpp link/CommandChannel.cpp display/ReceivedText.cpp \
       display/Spectrum.cpp display/StatusBar.cpp display/TuningDial.cpp app/Terminal.cpp ;;
     coefficient_reader) echo link/CoefficientFile.cpp ground/TextFile.cpp ;;
-    reply_parser) echo sim/board/ReplyParser.cpp ;;
-    telnet_codec) echo app/qt/TelnetCodec.cpp ;;
+    reply_parser) echo board/ReplyParser.cpp ;;
+    telnet_codec) echo link/TelnetCodec.cpp ;;
     adif_reader) echo logbook/AdifReader.cpp logbook/AdifWriter.cpp logbook/AdifMode.cpp logbook/UtcTime.cpp ;;
     rig_reply) echo logbook/RigReply.cpp ;;
     *) echo "unknown target $1" >&2; return 1 ;;

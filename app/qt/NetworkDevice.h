@@ -18,7 +18,7 @@
 #include <optional>
 
 #include "app/qt/PortDevice.h"
-#include "app/qt/TelnetCodec.h"
+#include "link/TelnetCodec.h"
 
 namespace varda {
 

@@ -12,7 +12,7 @@
 
 #include "app/CoreGate.h"
 #include "app/Terminal.h"
-#include "ground/CommandCodes.h"
+#include "ground/LineNames.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/TerminalRig.h"
 

@@ -3,7 +3,7 @@
 // when) the server agrees to serial control.
 #include <QTest>
 
-#include "app/qt/TelnetCodec.h"
+#include "link/TelnetCodec.h"
 
 using varda::TelnetCodec;
 
