@@ -12,6 +12,9 @@ namespace {
 constexpr double kFastAlpha = 1.0 / 16.0;
 constexpr double kSlowAlpha = 1.0 / 48.0;
 constexpr double kFastOpen = 0.6;
+// QPSK's short average opens higher: over hours of noise it passed 0.6 about once an hour, and its
+// decoder's measure opens on the weak signals the short average would miss at 0.7.
+constexpr double kFastOpenQpsk = 0.7;
 constexpr double kSlowOpen = 0.35;
 constexpr double kSlowClose = 0.2;
 constexpr double kFastClose = 0.35;  // the long average lags behind after a quick opening
@@ -44,7 +47,7 @@ void SignalDetector::push(std::complex<float> step, std::complex<float> symbol, 
     m_fastLevel += kFastLevelAlpha * (level - m_fastLevel);
     m_droppedOut = false;
     if (!m_present) {
-        if (std::abs(m_fast) > kFastOpen || std::abs(m_slow) > kSlowOpen || decoderFits) {
+        if (std::abs(m_fast) > (m_order == 4 ? kFastOpenQpsk : kFastOpen) || std::abs(m_slow) > kSlowOpen || decoderFits) {
             m_present = true;
             m_heldLevel = m_fastLevel;
         }
