@@ -5,9 +5,6 @@
 //   jump is a move of the tuned frequency by more than 1.5 Hz from one block to the next while the
 //   transmission is on and carrier detect was already open. Prints the seeds with a jump, the
 //   largest move, and the character error rate (mean and worst seed).
-// - Noise/<mode>: noise alone for VARDA_NOISE_MINUTES (default 10) per seed, squelch on: the largest
-//   distance of the tuned frequency from where it was set (`wander_Hz`, worst seed), and the
-//   carrier-detect openings per hour over all seeds.
 // - Squelch/<mode>: the SNR at which the character error rate crosses 2 % with the squelch on and
 //   with it open (`snr2pct_on_dB`, `snr2pct_open_dB`, and the difference `squelch_cost_dB`).
 // - Cost/<mode>: processor time per audio second of a signal in noise, against BPSK31's in the same
@@ -15,7 +12,7 @@
 //
 // The figures, not the times, are the measurement; size a run by the seeds and minutes:
 //   VARDA_SEEDS=40 nice build/bench/bench_modem_air --benchmark_filter=LockJump
-//   VARDA_SEEDS=12 VARDA_NOISE_MINUTES=10 nice build/bench/bench_modem_air --benchmark_filter=Noise
+// Noise alone (AFC wander, carrier-detect openings an hour) is bench_modem_noise's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -41,7 +38,6 @@ constexpr std::size_t kBlock = 512;  // 64 ms
 constexpr double kJumpHz = 1.5;
 constexpr double kTarget = 0.02;
 constexpr std::size_t kCharacters = 1000;
-constexpr double kNoiseSigma = 0.03;  // the default band's noise
 
 struct Mode {
     const char* name;
@@ -133,47 +129,6 @@ void lockJump(benchmark::State& state, Mode m, double snrDb, double offsetHz) {
     state.counters["mean_cer_pct"] = 100.0 * sumCer / n;
     state.counters["worst_cer_pct"] = 100.0 * worstCer;
     state.counters["worst_seed"] = worstSeed;
-}
-
-void noise(benchmark::State& state, Mode m) {
-    const int n = seeds();
-    const double minutes = envInt("VARDA_NOISE_MINUTES", 10);
-    int openings = 0;
-    double wander = 0.0, sumWander = 0.0, chars = 0.0, openSeconds = 0.0;
-    for (auto _ : state) {
-        for (int seed = 1; seed <= n; ++seed) {
-            varda::sim::DemodulatorConfig config;
-            config.mode = m.mode;
-            config.baud = m.baud;
-            config.afc = true;
-            config.squelch = true;
-            varda::sim::PskDemodulator demodulator(config);
-            demodulator.onChar = [&](std::uint8_t) { ++chars; };
-            varda::sim::Awgn source(static_cast<std::uint64_t>(seed) * 7919u + 11u);
-            std::vector<float> block(kBlock);
-            bool open = false;
-            double mine = 0.0;
-            for (std::size_t done = 0; done < static_cast<std::size_t>(minutes * 60.0 * kRate); done += kBlock) {
-                std::fill(block.begin(), block.end(), 0.0f);
-                source.addTo(block.data(), block.size(), kNoiseSigma);
-                demodulator.process(block.data(), block.size());
-                if (demodulator.dcd() && !open) ++openings;
-                open = demodulator.dcd();
-                if (open) openSeconds += kBlock / kRate;
-                mine = std::max(mine, std::abs(demodulator.frequency() - config.frequency));
-            }
-            wander = std::max(wander, mine);
-            sumWander += mine;
-        }
-    }
-    const double hours = n * minutes / 60.0;
-    state.counters["hours"] = hours;
-    state.counters["wander_Hz"] = wander;
-    state.counters["mean_wander_Hz"] = sumWander / n;
-    state.counters["dcd_openings"] = openings;
-    state.counters["openings_per_hour"] = openings / hours;
-    state.counters["open_s"] = openSeconds;
-    state.counters["chars_through_squelch"] = chars;
 }
 
 // The SNR where the mean first falls to the target, interpolated in log CER between grid points.
@@ -289,9 +244,6 @@ const bool registered = [] {
                 benchmark::RegisterBenchmark(name.c_str(), lockJump, m, snr, offset)->Iterations(1)->Unit(benchmark::kSecond);
             }
         }
-    }
-    for (const Mode& m : kModes) {
-        benchmark::RegisterBenchmark((std::string("Noise/") + m.name).c_str(), noise, m)->Iterations(1)->Unit(benchmark::kSecond);
     }
     benchmark::RegisterBenchmark("Squelch/BPSK31", squelch, kModes[0], -14.0, -11.0)->Iterations(1)->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("Squelch/QPSK31", squelch, kModes[1], -14.5, -11.5)->Iterations(1)->Unit(benchmark::kSecond);
