@@ -91,7 +91,7 @@ void PskDemodulator::configureChain() {
 
     m_timing.configure(m_samplesPerSymbol, timingTimeConstant());
     m_timing.reset();
-    m_detector.configure(order());
+    m_detector.configure(order(), m_config.baud);
     m_detector.reset();
     m_snr.configure(order());
     m_afc.configure(m_config.baud, filteredRate, order(), m_config.fastLock);
@@ -154,7 +154,7 @@ void PskDemodulator::setAfc(bool on) {
 void PskDemodulator::setFastLock(bool on) {
     m_config.fastLock = on;
     m_timing.configure(m_samplesPerSymbol, timingTimeConstant());
-    m_detector.configure(order());
+    m_detector.configure(order(), m_config.baud);
     m_afc.configure(m_config.baud, m_config.sampleRate / m_decimator.factor(), order(), on);
 }
 
@@ -163,7 +163,7 @@ void PskDemodulator::setMode(PskMode mode) {
     m_config.mode = mode;
     m_snr.configure(order());
     m_snr.reset();
-    m_detector.configure(order());
+    m_detector.configure(order(), m_config.baud);
     m_detector.reset();
     m_afc.configure(m_config.baud, m_config.sampleRate / m_decimator.factor(), order(), m_config.fastLock);
     m_acquisition.configure(m_config.baud, static_cast<int>(std::lround(m_samplesPerSymbol)), order(), matchedFilter(m_samplesPerSymbol));
