@@ -32,6 +32,9 @@ constexpr double kHeldNudgeShare = 1.0 / 64.0;
 // and the line's hold for carrier detect to open: its long average and the QPSK decoder's measure
 // take up to a hundred symbols on a weak signal.
 constexpr int kTrialSymbols = 128;
+// A moment's opening of carrier detect on a weak signal lets the loop move a few tenths of a hertz
+// at most; on noise it can run off by many hertz. Beyond this the move is a trial like any other.
+constexpr double kShortOpeningMoveHz = 0.25;
 // A preamble found (QPSK) opens carrier detect for the decoder's measure, which needs about a hundred
 // symbols of the over to tell, and holds it open that long: the text then comes from its first
 // character with the squelch on. It opens once the decoder, a whole preamble behind, has come to
@@ -122,6 +125,7 @@ void PskDemodulator::setFrequency(double hz) {
     m_frequency = hz;
     m_heldFrequency = hz;
     m_trialSymbols = 0;
+    m_presentSymbols = 0;
     m_pendingPreamble.reset();
     m_preambleAhead = 0;
     m_preambleOpen = 0;
@@ -295,12 +299,20 @@ void PskDemodulator::startTrial() {
 }
 
 void PskDemodulator::followTrial() {
+    // Carrier detect confirms a place once it has stayed open for a preamble's length: noise opens
+    // it now and then for a moment, and the loop must not keep what it pulled then.
     if (m_detector.present()) {
-        m_trialSymbols = 0;
-        m_heldFrequency = m_frequency;
-    } else if (m_trialSymbols > 0 && --m_trialSymbols == 0) {
-        // Nothing came of it: back to the place held before, forgetting what was learnt at the trial.
-        moveTo(m_heldFrequency);
+        if (++m_presentSymbols >= PskModulator::frameSymbols(m_config.baud)) {
+            m_trialSymbols = 0;
+            m_heldFrequency = m_frequency;
+        }
+    } else {
+        if (m_presentSymbols > 0 && m_trialSymbols == 0 && std::abs(m_frequency - m_heldFrequency) > kShortOpeningMoveHz) startTrial();
+        m_presentSymbols = 0;
+        if (m_trialSymbols > 0 && --m_trialSymbols == 0) {
+            // Nothing came of it: back to the place held before, forgetting what was learnt there.
+            moveTo(m_heldFrequency);
+        }
     }
     if (m_pendingPreamble && --m_pendingSymbols <= 0) m_pendingPreamble.reset();
     if (m_pendingPreamble && m_detector.droppedOut()) {
