@@ -24,14 +24,14 @@
 #include <string>
 #include <vector>
 
-#include "sim/modem/Awgn.h"
-#include "sim/modem/PskDemodulator.h"
+#include "band/Awgn.h"
+#include "modem/PskDemodulator.h"
 #include "tests/sim/support/Loopback.h"
 
 namespace {
 
-using varda::sim::LoopbackRun;
-using varda::sim::PskMode;
+using varda::modem::LoopbackRun;
+using varda::modem::PskMode;
 
 constexpr double kRate = 8000.0;
 constexpr std::size_t kBlock = 512;  // 64 ms
@@ -68,7 +68,7 @@ double processorSeconds() {
 }
 
 void lockJump(benchmark::State& state, Mode m, double snrDb, double offsetHz) {
-    const std::string text = varda::sim::sampleText(kCharacters);
+    const std::string text = varda::modem::sampleText(kCharacters);
     int seedsWithJump = 0, jumps = 0;
     double largest = 0.0, sumCer = 0.0, worstCer = 0.0;
     int worstSeed = 0;
@@ -91,8 +91,8 @@ void lockJump(benchmark::State& state, Mode m, double snrDb, double offsetHz) {
                 bool dcd;
             };
             std::vector<Look> trace;
-            run.afterBlock = [&](const varda::sim::PskDemodulator& d, std::size_t at) { trace.push_back({at, d.frequency(), d.dcd()}); };
-            const auto result = varda::sim::runLoopback(run, text);
+            run.afterBlock = [&](const varda::modem::PskDemodulator& d, std::size_t at) { trace.push_back({at, d.frequency(), d.dcd()}); };
+            const auto result = varda::modem::runLoopback(run, text);
             // Blocks wholly within the transmission, carrier detect open at the block before.
             int mine = 0;
             for (std::size_t i = 1; i < trace.size(); ++i) {
@@ -144,7 +144,7 @@ double crossing(const std::vector<double>& snr, const std::vector<double>& mean)
 }
 
 void squelch(benchmark::State& state, Mode m, double fromDb, double toDb) {
-    const std::string text = varda::sim::sampleText(kCharacters);
+    const std::string text = varda::modem::sampleText(kCharacters);
     const int n = seeds();
     std::vector<double> snr, open, on;
     for (auto _ : state) {
@@ -161,7 +161,7 @@ void squelch(benchmark::State& state, Mode m, double fromDb, double toDb) {
                     run.squelch = s == 1;
                     run.seed = static_cast<std::uint64_t>(seed);
                     run.blockSize = kBlock;
-                    const double cer = varda::sim::runLoopback(run, text).cer;
+                    const double cer = varda::modem::runLoopback(run, text).cer;
                     sums[s] += cer;
                     worst[s] = std::max(worst[s], cer);
                 }
@@ -183,12 +183,12 @@ void squelch(benchmark::State& state, Mode m, double fromDb, double toDb) {
 // 30 s of a mode's text at +10 dB with 5 s of noise either side, as the receiver meets it.
 std::vector<float> costAudio(const Mode& m) {
     std::vector<float> audio;
-    varda::sim::ModulatorConfig tx;
+    varda::modem::ModulatorConfig tx;
     tx.baud = m.baud;
     tx.mode = m.mode;
     tx.frequency = 1003.0;
-    varda::sim::PskModulator modulator(tx);
-    const std::string text = varda::sim::sampleText(400);
+    varda::modem::PskModulator modulator(tx);
+    const std::string text = varda::modem::sampleText(400);
     std::size_t next = 0;
     modulator.nextChar = [&]() -> std::optional<std::uint8_t> {
         if (next < text.size()) return static_cast<std::uint8_t>(text[next++]);
@@ -199,18 +199,18 @@ std::vector<float> costAudio(const Mode& m) {
     const auto body = static_cast<std::size_t>(30.0 * kRate);
     audio.assign(lead + body + lead, 0.0f);
     modulator.addTo(audio.data() + lead, body);
-    const double power = varda::sim::meanPower(audio.data() + lead, body);
-    varda::sim::Awgn(5).addTo(audio.data(), audio.size(), varda::sim::noiseSigmaFor(power, 10.0));
+    const double power = varda::band::meanPower(audio.data() + lead, body);
+    varda::band::Awgn(5).addTo(audio.data(), audio.size(), varda::band::noiseSigmaFor(power, 10.0));
     return audio;
 }
 
 double costPerAudioSecond(const Mode& m, const std::vector<float>& audio) {
-    varda::sim::DemodulatorConfig config;
+    varda::modem::DemodulatorConfig config;
     config.mode = m.mode;
     config.baud = m.baud;
     config.afc = true;
     config.squelch = true;
-    varda::sim::PskDemodulator demodulator(config);
+    varda::modem::PskDemodulator demodulator(config);
     std::size_t chars = 0;
     demodulator.onChar = [&](std::uint8_t) { ++chars; };
     const double start = processorSeconds();

@@ -15,12 +15,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "sim/modem/Awgn.h"
-#include "sim/modem/PskDemodulator.h"
+#include "band/Awgn.h"
+#include "modem/PskDemodulator.h"
 
 namespace {
 
-using varda::sim::PskMode;
+using varda::modem::PskMode;
 
 constexpr double kRate = 8000.0;
 constexpr std::size_t kBlock = 512;
@@ -39,14 +39,14 @@ void noiseOnly(benchmark::State& state, PskMode mode, double baud) {
     double wander = 0.0, sumWander = 0.0, chars = 0.0, openSeconds = 0.0;
     for (auto _ : state) {
         for (int seed = 1; seed <= seeds; ++seed) {
-            varda::sim::DemodulatorConfig config;
+            varda::modem::DemodulatorConfig config;
             config.mode = mode;
             config.baud = baud;
             config.afc = true;
             config.squelch = true;
-            varda::sim::PskDemodulator demodulator(config);
+            varda::modem::PskDemodulator demodulator(config);
             demodulator.onChar = [&](std::uint8_t) { ++chars; };
-            varda::sim::Awgn noise(static_cast<std::uint64_t>(seed) * 7919u + 11u);
+            varda::band::Awgn noise(static_cast<std::uint64_t>(seed) * 7919u + 11u);
             std::vector<float> block(kBlock);
             bool open = false;
             double largest = 0.0;

@@ -6,13 +6,15 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
-#include "sim/board/Receiver.h"
-#include "sim/board/WavReader.h"
+#include "board/Receiver.h"
+#include "host/WavReader.h"
+#include "modem/SampleRate.h"
 #include "tests/sim/recordings/Recordings.h"
 #include "tests/sim/support/Loopback.h"
 
-namespace varda::sim {
+namespace varda {
 namespace {
 
 using recordings::Recording;
@@ -31,12 +33,14 @@ class Recordings : public ::testing::TestWithParam<Recording> {};
 TEST_P(Recordings, DecodesToItsText) {
     const Recording& r = GetParam();
     const std::string path = std::string(VARDA_RECORDINGS_DIR) + "/" + std::string(r.name) + ".wav";
-    const WavReadResult file = readWav(path);
-    ASSERT_TRUE(file.ok) << path << ": " << file.error;
-    ASSERT_EQ(file.recording.sampleRate, 8000u) << path;
+    host::WavReader file;
+    ASSERT_TRUE(file.open(path)) << path << ": " << file.error();
+    ASSERT_EQ(static_cast<double>(file.sampleRate()), modem::kSampleRate) << path;
+    std::vector<float> audio(static_cast<std::size_t>(60 * modem::kSampleRate));
+    audio.resize(file.read(audio));
 
-    Receiver receiver;
-    PskDemodulator& demodulator = receiver.demodulator();
+    board::Receiver receiver;
+    modem::PskDemodulator& demodulator = receiver.demodulator();
     demodulator.setMode(r.mode.mode);
     demodulator.setBaud(31.25 * r.mode.rateScale);
     demodulator.setFrequency(recordings::kListenHz);
@@ -44,17 +48,16 @@ TEST_P(Recordings, DecodesToItsText) {
     demodulator.setSquelch(true);
     std::string received;
     receiver.onText = [&](std::uint8_t c) { received.push_back(static_cast<char>(c)); };
-    const std::vector<float>& audio = file.recording.samples;
     for (std::size_t at = 0; at < audio.size(); at += recordings::kBlock) {
         receiver.process(audio.data() + at, std::min(recordings::kBlock, audio.size() - at));
     }
 
-    const std::string expected = asReceived(r.text);
-    EXPECT_LE(characterErrorRate(expected, received), r.maxCer) << r.name << "\n expected: " << expected << "\n received: " << received;
+    const std::string expected = modem::asReceived(r.text);
+    EXPECT_LE(modem::characterErrorRate(expected, received), r.maxCer) << r.name << "\n expected: " << expected << "\n received: " << received;
 }
 
 INSTANTIATE_TEST_SUITE_P(Set, Recordings, ::testing::ValuesIn(recordings::kRecordings),
                          [](const ::testing::TestParamInfo<Recording>& row) { return std::string(row.param.name); });
 
 }  // namespace
-}  // namespace varda::sim
+}  // namespace varda

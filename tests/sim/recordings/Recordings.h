@@ -9,9 +9,9 @@
 #include <optional>
 #include <string_view>
 
-#include "sim/board/Station.h"
+#include "band/Station.h"
 
-namespace varda::sim::recordings {
+namespace varda::recordings {
 
 constexpr double kListenHz = 1000.0;
 constexpr double kLeadSeconds = 1.5;  // the band before the over, and after it
@@ -19,7 +19,7 @@ constexpr std::size_t kBlock = 512;   // a sound card's block, as the receiver i
 
 struct Recording {
     std::string_view name;  // the file is <name>.wav
-    StationMode mode;
+    band::StationMode mode;
     double snrDb;      // the over's mean power over the noise in 3 kHz
     double offsetHz;   // the sender from kListenHz
     std::string_view fading;  // "good", "moderate", "poor", or empty for a steady path
@@ -33,14 +33,14 @@ struct Recording {
 };
 
 inline constexpr std::array kRecordings = {
-    Recording{"bpsk31_white", {PskMode::Bpsk, 1.0}, -8.0, 5.0, "", std::nullopt, "CQ CQ de QA1XYZ QA1XYZ pse k\r\n", 0.05},
-    Recording{"bpsk31_qrm", {PskMode::Bpsk, 1.0}, 0.0, -2.0, "", 100.0, "QB2ABC de QA1XYZ ur 599 599 k\r\n", 0.05},
-    Recording{"qpsk31_moderate", {PskMode::Qpsk, 1.0}, 15.0, -3.0, "moderate", std::nullopt, "QA1XYZ de QB2ABC name Jo Jo k\r\n", 0.15},
-    Recording{"psk63_good", {PskMode::Bpsk, 2.0}, 3.0, 7.0, "good", std::nullopt,
+    Recording{"bpsk31_white", {modem::PskMode::Bpsk, 1.0}, -8.0, 5.0, "", std::nullopt, "CQ CQ de QA1XYZ QA1XYZ pse k\r\n", 0.05},
+    Recording{"bpsk31_qrm", {modem::PskMode::Bpsk, 1.0}, 0.0, -2.0, "", 100.0, "QB2ABC de QA1XYZ ur 599 599 k\r\n", 0.05},
+    Recording{"qpsk31_moderate", {modem::PskMode::Qpsk, 1.0}, 15.0, -3.0, "moderate", std::nullopt, "QA1XYZ de QB2ABC name Jo Jo k\r\n", 0.15},
+    Recording{"psk63_good", {modem::PskMode::Bpsk, 2.0}, 3.0, 7.0, "good", std::nullopt,
               "QB2ABC de QA1XYZ rig 25 W into a dipole, WX cold and snowy. BTU k\r\n", 0.05},
-    Recording{"psk125_poor", {PskMode::Bpsk, 4.0}, 15.0, -6.0, "poor", std::nullopt,
+    Recording{"psk125_poor", {modem::PskMode::Bpsk, 4.0}, 15.0, -6.0, "poor", std::nullopt,
               "QA1XYZ de QB2ABC tnx for the QSO, 73 and good DX. QA1XYZ de QB2ABC sk\r\n", 0.35},
-    Recording{"qpsk31_noise_qrm", {PskMode::Qpsk, 1.0}, 0.0, 0.0, "", 60.0, "", 0.0},
+    Recording{"qpsk31_noise_qrm", {modem::PskMode::Qpsk, 1.0}, 0.0, 0.0, "", 60.0, "", 0.0},
 };
 
-}  // namespace varda::sim::recordings
+}  // namespace varda::recordings

@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "sim/board/Band.h"
-#include "sim/board/Station.h"
-#include "sim/board/WavWriter.h"
+#include "band/Band.h"
+#include "band/Station.h"
+#include "host/WavWriter.h"
 #include "tests/sim/recordings/Recordings.h"
 
 namespace {
 
-using namespace varda::sim;
-using namespace varda::sim::recordings;
+using namespace varda::band;
+using namespace varda::recordings;
+using varda::host::WavWriter;
 
 bool make(const Recording& r, std::uint64_t seed, const std::string& folder) {
     BandOptions options;
@@ -22,7 +23,7 @@ bool make(const Recording& r, std::uint64_t seed, const std::string& folder) {
     options.seed = seed;
     if (r.qrmOffsetHz) options.qrm = QrmOptions{*r.qrmOffsetHz, 20.0};
     Band band(options);
-    band.setOperator(kListenHz, false);
+    band.listeningAt(kListenHz);
 
     StationSetup setup;
     setup.callsign = "QA1XYZ";
@@ -33,7 +34,7 @@ bool make(const Recording& r, std::uint64_t seed, const std::string& folder) {
     if (const auto profile = FadingProfile::named(r.fading)) station.setFading(FadingChannel(*profile, seed + 500, options.sampleRate));
 
     WavWriter wav;
-    if (!wav.open(folder + "/" + std::string(r.name) + ".wav")) return false;
+    if (!wav.open(folder + "/" + std::string(r.name) + ".wav", static_cast<std::uint32_t>(options.sampleRate))) return false;
     std::vector<float> block(kBlock);
     const auto lead = static_cast<std::size_t>(kLeadSeconds * options.sampleRate / kBlock);
     // The band alone, the over, the band alone; without an over, as long as a short one would be.

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/modem/FadingChannel.h"
-#include "sim/modem/PskModulator.h"
+#include "band/FadingChannel.h"
+#include "modem/PskModulator.h"
 
-namespace varda::sim {
+namespace varda::modem {
 
 class PskDemodulator;
 
@@ -34,7 +34,7 @@ struct LoopbackRun {
     double tailSeconds = 0.0;  // and after it
     std::uint64_t seed = 1;
     std::vector<float> receiveFilter;  // uploaded matched-filter taps; empty: the built-in filter
-    std::optional<FadingProfile> fading;  // the transmission through a fading channel (SNR of its mean)
+    std::optional<band::FadingProfile> fading;  // the transmission through a fading channel (SNR of its mean)
     // The audio fed in blocks of this many samples, as a sound card hands them over (0: all at
     // once), and looked at after each: the receiver and the audio samples it has taken so far.
     std::size_t blockSize = 0;
@@ -66,4 +66,4 @@ std::string asReceived(std::string_view text);
 // Edit distance (insertions, deletions, substitutions) over the length of the expected text.
 double characterErrorRate(std::string_view expected, std::string_view received);
 
-}  // namespace varda::sim
+}  // namespace varda::modem
