@@ -299,15 +299,19 @@ void PskDemodulator::startTrial() {
 }
 
 void PskDemodulator::followTrial() {
-    // Carrier detect confirms a place once it has stayed open for a preamble's length: noise opens
-    // it now and then for a moment, and the loop must not keep what it pulled then.
+    // Carrier detect confirms the place where it opens. Noise opens it now and then for a moment,
+    // though, and the loop must not keep what it pulled then: an opening shorter than a preamble
+    // that left the loop elsewhere is undone like a trial.
     if (m_detector.present()) {
-        if (++m_presentSymbols >= PskModulator::frameSymbols(m_config.baud)) {
-            m_trialSymbols = 0;
-            m_heldFrequency = m_frequency;
-        }
+        if (m_presentSymbols++ == 0) m_beforeOpening = m_heldFrequency;
+        m_trialSymbols = 0;
+        m_heldFrequency = m_frequency;
     } else {
-        if (m_presentSymbols > 0 && m_trialSymbols == 0 && std::abs(m_frequency - m_heldFrequency) > kShortOpeningMoveHz) startTrial();
+        if (m_presentSymbols > 0 && m_presentSymbols < PskModulator::frameSymbols(m_config.baud) &&
+            std::abs(m_frequency - m_beforeOpening) > kShortOpeningMoveHz) {
+            m_heldFrequency = m_beforeOpening;
+            startTrial();
+        }
         m_presentSymbols = 0;
         if (m_trialSymbols > 0 && --m_trialSymbols == 0) {
             // Nothing came of it: back to the place held before, forgetting what was learnt there.

@@ -48,8 +48,8 @@ public:
 
     void setFrequency(double hz);
     // Where AFC has pulled it, as far as carrier detect has confirmed: a move on the acquisition's
-    // word alone is a trial, shown once carrier detect has held open there for a preamble's length
-    // and undone if it does not.
+    // word alone is a trial, shown once carrier detect opens there and undone if it does not (or
+    // closes again within a preamble's length).
     double frequency() const { return m_heldFrequency; }
     void setAfc(bool on);
     void setFastLock(bool on);
@@ -104,6 +104,7 @@ private:
     double m_heldFrequency;  // the last place carrier detect confirmed (or the operator set)
     int m_trialSymbols = 0;  // symbols left for carrier detect to confirm a trial move
     int m_presentSymbols = 0;  // symbols carrier detect has been open in a row
+    double m_beforeOpening = 0.0;  // the place held when it opened
     std::optional<double> m_pendingPreamble;  // a preamble found elsewhere while a signal is held
     int m_pendingSymbols = 0;
     int m_preambleAhead = 0;  // symbols until the decoder reads a preamble found on the fresh audio
