@@ -7,7 +7,17 @@
 namespace varda::modem {
 namespace {
 
-constexpr int kHopSymbols = 2;
+// A look every 64 ms whatever the rate (two symbols at 31.25 baud): the preamble lasts about a
+// second at every rate, and so does a look's window, so looks at a fixed pace keep the work in
+// proportion to the rate rather than to its square.
+constexpr double kHopSeconds = 0.064;
+// The looks need the spectrum out to 1.6 symbol rates from the carrier (the search and a tone's
+// distance beyond it for the noise floor): four samples per symbol hold that, after a low-pass
+// flat to 1.6 and stopping from 2.4 symbol rates, so that no noise folds into what is looked at.
+constexpr int kLookSamplesPerSymbol = 4;
+constexpr double kLowPassSymbols = 4.5;
+constexpr double kLowPassCutoffBaud = 2.0;
+constexpr double kLowPassStopBandDb = 60.0;
 // Each tone must stand this many times above the noise floor, and this many times above the mean
 // of the bins between the tones. On noise alone the weaker of two bins passes the first with a
 // chance of exp(-2 x 12) per place; the tones of a preamble at -12.5 dB (3 kHz, 31.25 baud) stand
@@ -20,15 +30,20 @@ constexpr double kAgreeHz = 0.5;  // two looks in a row, this close
 
 void PreambleDetector::configure(double baud, int samplesPerSymbol, int windowSymbols, double searchHz) {
     samplesPerSymbol = std::max(1, samplesPerSymbol);
-    m_window = static_cast<std::size_t>(std::max(1, windowSymbols) * samplesPerSymbol);
-    m_hop = static_cast<std::size_t>(kHopSymbols * samplesPerSymbol);
+    m_decimation = std::max(1, samplesPerSymbol / kLookSamplesPerSymbol);
+    const int lookSamplesPerSymbol = samplesPerSymbol / m_decimation;
+    const auto lowPassLength = static_cast<std::size_t>(std::lround(kLowPassSymbols * samplesPerSymbol)) | 1u;
+    m_lowPass.setTaps(m_decimation > 1 ? FirFilter::lowPass(lowPassLength, kLowPassCutoffBaud / samplesPerSymbol, kLowPassStopBandDb)
+                                       : std::vector<float>{1.0f});
+    m_window = static_cast<std::size_t>(std::max(1, windowSymbols) * lookSamplesPerSymbol);
+    m_hop = static_cast<std::size_t>(std::max(1L, std::lround(kHopSeconds * baud)) * lookSamplesPerSymbol);
     // The window padded with zeros to at least twice its length, for bins fine enough to place a
     // tone between them.
     std::size_t length = 1;
     while (length < 2 * m_window) length *= 2;
     if (!m_fft || m_fft->size() != length) m_fft = std::make_unique<Fft>(length);
     m_power.assign(length, 0.0);
-    m_binHz = baud * samplesPerSymbol / static_cast<double>(length);
+    m_binHz = baud * lookSamplesPerSymbol / static_cast<double>(length);
     m_half = static_cast<int>(std::lround(baud / 2.0 / m_binHz));
     m_searchBins = static_cast<int>(std::floor(searchHz / m_binHz));
     m_taper.resize(m_window);
@@ -41,6 +56,8 @@ void PreambleDetector::configure(double baud, int samplesPerSymbol, int windowSy
 
 void PreambleDetector::reset() {
     std::fill(m_ring.begin(), m_ring.end(), std::complex<float>{});
+    m_lowPass.reset();
+    m_skipped = 0;
     m_write = 0;
     m_filled = 0;
     m_sinceLook = 0;
@@ -50,7 +67,10 @@ void PreambleDetector::reset() {
 
 bool PreambleDetector::push(std::complex<float> x) {
     if (m_ring.empty()) return false;
-    m_ring[m_write] = x;
+    m_lowPass.push(x);
+    if (++m_skipped < m_decimation) return false;
+    m_skipped = 0;
+    m_ring[m_write] = m_lowPass.output();
     m_write = (m_write + 1) % m_ring.size();
     m_filled = std::min(m_filled + 1, m_ring.size());
     if (++m_sinceLook < m_hop || m_filled < m_ring.size()) return false;
@@ -80,7 +100,8 @@ std::optional<double> PreambleDetector::look() {
     const double binHz = m_binHz;
     // The noise floor: the median bin over the search range and a tone's distance beyond, where
     // a preamble's two tones take a few bins only. (The median of exponential bins is ln 2 of their mean.)
-    std::vector<double> around;
+    std::vector<double>& around = m_around;
+    around.clear();
     for (int k = -m_searchBins - 2 * half; k <= m_searchBins + 2 * half; ++k) around.push_back(power(k));
     std::nth_element(around.begin(), around.begin() + static_cast<std::ptrdiff_t>(around.size() / 2), around.end());
     const double floor = around[around.size() / 2] / std::numbers::ln2;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "modem/Fft.h"
+#include "modem/FirFilter.h"
 
 namespace varda::modem {
 
@@ -40,6 +41,9 @@ private:
     double m_binHz = 1.0;
     int m_half = 0;  // bins from the carrier to a tone
     int m_searchBins = 0;
+    FirFilter m_lowPass;
+    int m_decimation = 1;  // samples pushed per sample looked at
+    int m_skipped = 0;
     std::size_t m_window = 0;  // samples in a look
     std::size_t m_hop = 0;
     std::vector<std::complex<float>> m_ring;
@@ -49,6 +53,7 @@ private:
     std::size_t m_sinceLook = 0;
     std::unique_ptr<Fft> m_fft;
     std::vector<double> m_power;
+    std::vector<double> m_around;  // the bins the noise floor is the median of
     std::optional<double> m_lastLook;
     double m_offsetHz = 0.0;
 };

@@ -23,6 +23,24 @@ constexpr double kPreambleSearchShare = 0.6;
 // small correction (below a sixteenth of the symbol rate, 2 Hz at 31.25 baud) keeps what the loops
 // and the quarter-turn check have learnt; a larger one is a jump to another place.
 constexpr double kPreambleNudgeShare = 1.0 / 16.0;
+// While a signal is held (carrier detect open), text can now and then look like reversals at another
+// place, and a preamble met then is a station that starts when this one ends. Only a look this
+// close (half a hertz at 31.25 baud) nudges the loop; one further off waits for the held signal to
+// end, for two preambles' length.
+constexpr double kHeldNudgeShare = 1.0 / 64.0;
+// A trial move on the acquisition's word alone waits this many symbols beyond the decoder's delay
+// and the line's hold for carrier detect to open: its long average and the QPSK decoder's measure
+// take up to a hundred symbols on a weak signal.
+constexpr int kTrialSymbols = 128;
+// A moment's opening of carrier detect on a weak signal lets the loop move a few tenths of a hertz
+// at most; on noise it can run off by many hertz. Beyond this the move is a trial like any other.
+constexpr double kShortOpeningMoveHz = 0.25;
+// A preamble found (QPSK) opens carrier detect for the decoder's measure, which needs about a hundred
+// symbols of the over to tell, and holds it open that long: the text then comes from its first
+// character with the squelch on. It opens once the decoder, a whole preamble behind, has come to
+// where the preamble was found: within the preamble, as the audio before it would be noise (a
+// strong preamble is found from its first few symbols).
+constexpr int kPreambleOpenSymbols = 128;
 // The share of the BPSK decision's reference carried over from one symbol to the next, in strong
 // noise. Where the steps scatter less, over a fading path, the phase moves within a fade faster
 // than the reference follows and the plain step does better: the memory shrinks from the full
@@ -38,7 +56,7 @@ constexpr double kNoiseSpread = 0.5;
 }  // namespace
 
 PskDemodulator::PskDemodulator(DemodulatorConfig config)
-    : m_config(config), m_setFrequency(config.frequency), m_frequency(config.frequency) {
+    : m_config(config), m_setFrequency(config.frequency), m_frequency(config.frequency), m_heldFrequency(config.frequency) {
     if (m_config.baud <= 0.0) m_config.baud = 31.25;
     configureChain();
 }
@@ -76,7 +94,7 @@ void PskDemodulator::configureChain() {
 
     m_timing.configure(m_samplesPerSymbol, timingTimeConstant());
     m_timing.reset();
-    m_detector.configure(order());
+    m_detector.configure(order(), m_config.baud);
     m_detector.reset();
     m_snr.configure(order());
     m_afc.configure(m_config.baud, filteredRate, order(), m_config.fastLock);
@@ -105,6 +123,12 @@ void PskDemodulator::setFrequency(double hz) {
     // Another station: forget what was learnt about the last one.
     m_setFrequency = hz;
     m_frequency = hz;
+    m_heldFrequency = hz;
+    m_trialSymbols = 0;
+    m_presentSymbols = 0;
+    m_pendingPreamble.reset();
+    m_preambleAhead = 0;
+    m_preambleOpen = 0;
     m_decimator.setFrequency(hz);
     m_afc.reset();
     m_acquisition.reset();
@@ -123,7 +147,10 @@ void PskDemodulator::setFrequency(double hz) {
 }
 
 void PskDemodulator::setAfc(bool on) {
-    // Switching off leaves the frequency where the loop had pulled it.
+    // Switching off leaves the frequency where the loop had pulled it, short of a trial.
+    if (!on && m_trialSymbols > 0) setMixer(m_heldFrequency);
+    m_trialSymbols = 0;
+    m_pendingPreamble.reset();
     m_config.afc = on;
     m_afc.reset();
 }
@@ -131,7 +158,7 @@ void PskDemodulator::setAfc(bool on) {
 void PskDemodulator::setFastLock(bool on) {
     m_config.fastLock = on;
     m_timing.configure(m_samplesPerSymbol, timingTimeConstant());
-    m_detector.configure(order());
+    m_detector.configure(order(), m_config.baud);
     m_afc.configure(m_config.baud, m_config.sampleRate / m_decimator.factor(), order(), on);
 }
 
@@ -140,7 +167,7 @@ void PskDemodulator::setMode(PskMode mode) {
     m_config.mode = mode;
     m_snr.configure(order());
     m_snr.reset();
-    m_detector.configure(order());
+    m_detector.configure(order(), m_config.baud);
     m_detector.reset();
     m_afc.configure(m_config.baud, m_config.sampleRate / m_decimator.factor(), order(), m_config.fastLock);
     m_acquisition.configure(m_config.baud, static_cast<int>(std::lround(m_samplesPerSymbol)), order(), matchedFilter(m_samplesPerSymbol));
@@ -205,8 +232,19 @@ void PskDemodulator::acquire(std::complex<float> referenced) {
     const bool looked = m_acquisition.push(referenced);
     if (reversals) {
         // The offset to a tenth of a hertz, unambiguous: the loop goes there at once.
-        m_lineSeen = kLineHoldSymbols;
         const double move = m_preamble.offsetHz() - offset;
+        if (m_detector.present()) {
+            if (std::abs(move) <= m_config.baud * kHeldNudgeShare) {
+                setMixer(m_frequency + move);
+            } else {
+                m_pendingPreamble = m_preamble.offsetHz();
+                m_pendingSymbols = 2 * PskModulator::frameSymbols(m_config.baud);
+            }
+            return;
+        }
+        m_lineSeen = kLineHoldSymbols;
+        startTrial();
+        if (m_preambleAhead == 0 && m_preambleOpen == 0) m_preambleAhead = PskModulator::frameSymbols(m_config.baud);
         if (std::abs(move) > m_config.baud * kPreambleNudgeShare) {
             moveTo(m_frequency + move);
         } else {
@@ -220,6 +258,7 @@ void PskDemodulator::acquire(std::complex<float> referenced) {
     const std::optional<double> estimate = m_acquisition.estimate();
     if (!estimate) return;
     m_lineSeen = kLineHoldSymbols;
+    startTrial();
     // The estimate may be a whole multiple of baud / order off: the symbols' rhythm makes lines there
     // too, and they often stand higher than the signal's own. That is exactly where the fine
     // discriminator cannot tell either. The multiple is the one nearest the wide discriminator's
@@ -248,8 +287,44 @@ void PskDemodulator::checkQuarterTurns() {
     // Only once the fine discriminator is content (it reads a quarter off as on tune): while it
     // still pulls, the steps turn by any amount and may fit the turned decoder better for a while.
     if (!m_quarterTurns.quarterOff() || std::abs(m_afc.residualHz()) > m_config.baud * kSettledShare) return;
+    // A signal held and once found on tune cannot have slipped by a quarter: the verdict is noise.
+    if (m_detector.present() && m_quarterTurns.foundOnTune()) return;
+    if (!m_detector.present()) startTrial();
     // A quarter of the symbol rate off: the wide discriminator's reading says which way.
     moveTo(m_frequency + std::copysign(m_config.baud / 4.0, m_afc.wideHz()));
+}
+
+void PskDemodulator::startTrial() {
+    m_trialSymbols = kLineHoldSymbols + PskModulator::frameSymbols(m_config.baud) + kTrialSymbols;
+}
+
+void PskDemodulator::followTrial() {
+    // Carrier detect confirms the place where it opens. Noise opens it now and then for a moment,
+    // though, and the loop must not keep what it pulled then: an opening shorter than a preamble
+    // that left the loop elsewhere is undone like a trial.
+    if (m_detector.present()) {
+        if (m_presentSymbols++ == 0) m_beforeOpening = m_heldFrequency;
+        m_trialSymbols = 0;
+        m_heldFrequency = m_frequency;
+    } else {
+        if (m_presentSymbols > 0 && m_presentSymbols < PskModulator::frameSymbols(m_config.baud) &&
+            std::abs(m_frequency - m_beforeOpening) > kShortOpeningMoveHz) {
+            m_heldFrequency = m_beforeOpening;
+            startTrial();
+        }
+        m_presentSymbols = 0;
+        if (m_trialSymbols > 0 && --m_trialSymbols == 0) {
+            // Nothing came of it: back to the place held before, forgetting what was learnt there.
+            moveTo(m_heldFrequency);
+        }
+    }
+    if (m_pendingPreamble && --m_pendingSymbols <= 0) m_pendingPreamble.reset();
+    if (m_pendingPreamble && m_detector.droppedOut()) {
+        // The held signal ended: the station whose preamble came meanwhile is the one to follow.
+        startTrial();
+        moveTo(m_setFrequency + *m_pendingPreamble);
+        m_pendingPreamble.reset();
+    }
 }
 
 void PskDemodulator::onSymbol(std::complex<float> symbol) {
@@ -259,7 +334,17 @@ void PskDemodulator::onSymbol(std::complex<float> symbol) {
     m_previousSymbol = current;
 
     const bool wasPresent = m_detector.present();
-    m_detector.push(step, current, m_config.mode == PskMode::Qpsk && m_quarterTurns.onTune());
+    bool preamble = false;
+    if (m_preambleAhead > 0) {
+        if (--m_preambleAhead == 0) m_preambleOpen = kPreambleOpenSymbols;
+    } else if (m_preambleOpen > 0) {
+        --m_preambleOpen;
+        preamble = true;
+    }
+    // The decoder's measure opens the detector by a clear margin and holds it open by a smaller one.
+    const bool decoderFits = m_config.mode == PskMode::Qpsk &&
+                             (preamble || (wasPresent ? m_quarterTurns.stillOnTune() : m_quarterTurns.onTune()));
+    m_detector.push(step, current, decoderFits);
     // After a transmission's end the decoder's measure must start afresh, or its memory of the
     // signal would open the detector again on the noise that follows.
     if (m_detector.droppedOut()) m_quarterTurns.reset();
@@ -277,6 +362,7 @@ void PskDemodulator::onSymbol(std::complex<float> symbol) {
     const double change = m_afc.pushSymbol(step, m_detector.present() || lined, strong) * (strong || m_config.fastLock ? 1.0 : kWeakLoopShare);
     if (m_config.afc) {
         if (change != 0.0) setMixer(m_frequency + change);
+        followTrial();
     }
     if (onPhase) onPhase(phaseByte(std::arg(step)));
     decideBit(step, current, turn);

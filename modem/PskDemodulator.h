@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "modem/SampleRate.h"
@@ -46,7 +47,10 @@ public:
     void process(const float* in, std::size_t n);
 
     void setFrequency(double hz);
-    double frequency() const { return m_frequency; }  // where AFC has pulled it
+    // Where AFC has pulled it, as far as carrier detect has confirmed: a move on the acquisition's
+    // word alone is a trial, shown once carrier detect opens there and undone if it does not (or
+    // closes again within a preamble's length).
+    double frequency() const { return m_heldFrequency; }
     void setAfc(bool on);
     void setFastLock(bool on);
     void setSquelch(bool on) { m_config.squelch = on; }
@@ -86,6 +90,8 @@ private:
     void setMixer(double hz);  // within the AFC's range of the set frequency
     void moveTo(double hz);
     void checkQuarterTurns();
+    void startTrial();
+    void followTrial();
     void decideBit(std::complex<float> step, std::complex<float> current, double turn);
     int decideBpsk(std::complex<float> step, std::complex<float> current, double turn);
     void deliver(std::uint8_t c);
@@ -94,7 +100,15 @@ private:
 
     DemodulatorConfig m_config;
     double m_setFrequency;  // as the operator set it; AFC stays within its range of it
-    double m_frequency;
+    double m_frequency;      // where the mixer stands
+    double m_heldFrequency;  // the last place carrier detect confirmed (or the operator set)
+    int m_trialSymbols = 0;  // symbols left for carrier detect to confirm a trial move
+    int m_presentSymbols = 0;  // symbols carrier detect has been open in a row
+    double m_beforeOpening = 0.0;  // the place held when it opened
+    std::optional<double> m_pendingPreamble;  // a preamble found elsewhere while a signal is held
+    int m_pendingSymbols = 0;
+    int m_preambleAhead = 0;  // symbols until the decoder reads a preamble found on the fresh audio
+    int m_preambleOpen = 0;   // symbols in which that preamble holds carrier detect open (QPSK)
     double m_samplesPerSymbol = 16.0;
     BasebandDecimator m_decimator;
     std::vector<float> m_uploadedTaps;

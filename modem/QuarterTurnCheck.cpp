@@ -10,6 +10,10 @@ constexpr int kSettleSymbols = 96;  // before a verdict: the means must have fil
 // -12 dB (3 kHz), a quarter off faster by as much; on noise alone the difference has a standard
 // deviation of 0.016 and stayed below 0.05 over ten minutes.
 constexpr double kMargin = 0.10;
+// A fifth of it holds a verdict of on tune: noise alone passes it about half the time, so a signal
+// that fades away without a steep fall of the level still lets the detector close within a few
+// symbols, while a weak signal on tune (a mean of -0.16 at -12 dB) holds it through its dips.
+constexpr double kHoldMargin = 0.02;
 
 }  // namespace
 
@@ -18,7 +22,10 @@ void QuarterTurnCheck::reset() {
     m_mainGain = m_turnedGain = 0.0;
     m_symbols = 0;
     m_verdict = 0;
+    m_foundOnTune = false;
 }
+
+bool QuarterTurnCheck::stillOnTune() const { return m_symbols >= kSettleSymbols && m_turnedGain - m_mainGain < -kHoldMargin; }
 
 void QuarterTurnCheck::push(std::complex<float> step, float mainGain) {
     const std::complex<float> s = step * std::complex<float>(0.0f, -1.0f);  // a quarter turn back
@@ -28,6 +35,7 @@ void QuarterTurnCheck::push(std::complex<float> step, float mainGain) {
     if (++m_symbols < kSettleSymbols) return;
     const double lead = m_turnedGain - m_mainGain;
     m_verdict = lead > kMargin ? 1 : lead < -kMargin ? -1 : 0;
+    if (m_verdict < 0) m_foundOnTune = true;
 }
 
 }  // namespace varda::modem

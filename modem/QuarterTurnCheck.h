@@ -26,6 +26,12 @@ public:
     bool quarterOff() const { return m_verdict > 0; }
     // The steps fit the code far better as they are: the receiver is on tune.
     bool onTune() const { return m_verdict < 0; }
+    // The steps still fit the code better as they are than turned, by a small margin: once on
+    // tune was found, what keeps the verdict through a deep stretch of noise.
+    bool stillOnTune() const;
+    // On tune was found since the last reset: a later "quarter off" on the same signal is noise,
+    // as the loop cannot slip by a quarter of the symbol rate while it holds a signal.
+    bool foundOnTune() const { return m_foundOnTune; }
 
 private:
     ViterbiDecoder m_turned;
@@ -33,6 +39,7 @@ private:
     double m_turnedGain = 0.0;
     int m_symbols = 0;
     int m_verdict = 0;  // +1 a quarter off, -1 on tune, 0 not clear (or not yet)
+    bool m_foundOnTune = false;
 };
 
 }  // namespace varda::modem

@@ -13,6 +13,12 @@ constexpr double kFastAlpha = 1.0 / 16.0;
 constexpr double kSlowAlpha = 1.0 / 48.0;
 constexpr double kFastOpen = 0.6;
 constexpr double kSlowOpen = 0.35;
+// Where noise makes more symbols an hour than BPSK31, or raised to the fourth power, the averages
+// open higher: over hours of noise QPSK31 passed 0.6 about once an hour, PSK125 passed 0.6 or 0.35
+// 2.5 times an hour. At these a chance of noise passing falls some fifty times. (QPSK's decoder's
+// measure opens on the weak signals the short average would then miss.)
+constexpr double kFastOpenStrict = 0.7;
+constexpr double kSlowOpenStrict = 0.4;
 constexpr double kSlowClose = 0.2;
 constexpr double kFastClose = 0.35;  // the long average lags behind after a quick opening
 // A level drop to this fraction of the level held while the signal was present ends it at once.
@@ -21,6 +27,13 @@ constexpr double kFastLevelAlpha = 1.0 / 3.0;
 constexpr double kHeldLevelAlpha = 1.0 / 32.0;
 
 }  // namespace
+
+void SignalDetector::configure(int order, double baud) {
+    m_order = order;
+    const bool strict = order == 4 || baud > 31.25;
+    m_fastOpen = strict ? kFastOpenStrict : kFastOpen;
+    m_slowOpen = strict && order == 2 ? kSlowOpenStrict : kSlowOpen;
+}
 
 bool SignalDetector::strong() const { return m_present && (std::abs(m_fast) > kFastClose || std::abs(m_slow) > kSlowOpen); }
 
@@ -44,7 +57,7 @@ void SignalDetector::push(std::complex<float> step, std::complex<float> symbol, 
     m_fastLevel += kFastLevelAlpha * (level - m_fastLevel);
     m_droppedOut = false;
     if (!m_present) {
-        if (std::abs(m_fast) > kFastOpen || std::abs(m_slow) > kSlowOpen || decoderFits) {
+        if (std::abs(m_fast) > m_fastOpen || std::abs(m_slow) > m_slowOpen || decoderFits) {
             m_present = true;
             m_heldLevel = m_fastLevel;
         }

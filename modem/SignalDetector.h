@@ -14,8 +14,8 @@ namespace varda::modem {
 
 class SignalDetector {
 public:
-    // `order` 2 for BPSK, 4 for QPSK.
-    void configure(int order) { m_order = order; }
+    // `order` 2 for BPSK, 4 for QPSK; `baud` the symbol rate.
+    void configure(int order, double baud = 31.25);
 
     // Once per symbol: the phase step (product of a symbol and the conjugate of the one before) and
     // the symbol itself.
@@ -31,6 +31,8 @@ public:
 
 private:
     int m_order = 2;
+    double m_fastOpen = 0.6;
+    double m_slowOpen = 0.35;
     std::complex<double> m_fast{};
     std::complex<double> m_slow{};
     double m_fastLevel = 0.0;

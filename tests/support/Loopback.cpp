@@ -104,7 +104,14 @@ LoopbackResult runLoopback(const LoopbackRun& run, std::string_view text) {
         ++result.phaseSamples;
         if (b < 128 || b > 248) ++result.phaseSamplesOutOfRange;
     };
-    demodulator.process(audio.data(), audio.size());
+    result.signalFrom = lead;
+    result.signalTo = lead + signal.size();
+    const std::size_t block = run.blockSize > 0 ? run.blockSize : audio.size();
+    for (std::size_t at = 0; at < audio.size(); at += block) {
+        const std::size_t n = std::min(block, audio.size() - at);
+        demodulator.process(audio.data() + at, n);
+        if (run.afterBlock) run.afterBlock(demodulator, at + n);
+    }
 
     result.expected = run.withSignal ? asReceived(text) : std::string{};
     result.cer = characterErrorRate(result.expected, result.received);

@@ -3,6 +3,7 @@
 // yardstick of the modem's tests and benchmarks.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@
 #include "modem/PskModulator.h"
 
 namespace varda::modem {
+
+class PskDemodulator;
 
 struct LoopbackRun {
     PskMode mode = PskMode::Bpsk;
@@ -32,6 +35,10 @@ struct LoopbackRun {
     std::uint64_t seed = 1;
     std::vector<float> receiveFilter;  // uploaded matched-filter taps; empty: the built-in filter
     std::optional<band::FadingProfile> fading;  // the transmission through a fading channel (SNR of its mean)
+    // The audio fed in blocks of this many samples, as a sound card hands them over (0: all at
+    // once), and looked at after each: the receiver and the audio samples it has taken so far.
+    std::size_t blockSize = 0;
+    std::function<void(const PskDemodulator&, std::size_t)> afterBlock;
 };
 
 struct LoopbackResult {
@@ -43,6 +50,8 @@ struct LoopbackResult {
     std::size_t phaseSamplesOutOfRange = 0;  // outside 128..248 (1..5 would be frame types)
     double snrEstimate = 0.0;
     std::size_t samples = 0;  // audio processed
+    std::size_t signalFrom = 0;  // the audio samples the transmission spans
+    std::size_t signalTo = 0;
     bool filterAccepted = true;
 };
 
