@@ -17,7 +17,7 @@ std::optional<PttChoice> PttChoice::parse(const std::string& text) {
         choice.pin = kind == "rts" ? SerialPttPin::Rts : SerialPttPin::Dtr;
         choice.device = rest;
         const std::string suffix = ",inverted";
-        if (choice.device.size() > suffix.size() && choice.device.ends_with(suffix)) {
+        if (choice.device.ends_with(suffix)) {
             choice.inverted = true;
             choice.device.resize(choice.device.size() - suffix.size());
         }

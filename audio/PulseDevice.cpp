@@ -251,7 +251,9 @@ void PulseDevice::write(std::span<const float> samples) {
     std::transform(samples.begin(), samples.end(), m_writeBuffer.begin(), toSample);
     LoopLock lock(m_loop);
     if (pa_stream_get_state(m_playback) != PA_STREAM_READY) return;
-    pa_stream_write(m_playback, m_writeBuffer.data(), m_writeBuffer.size() * 2, nullptr, 0, PA_SEEK_RELATIVE);
+    // The server refuses a write beyond the stream's buffer: that audio is lost, an overrun.
+    if (pa_stream_write(m_playback, m_writeBuffer.data(), m_writeBuffer.size() * 2, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+        ++m_counters.overruns;
 }
 
 long long PulseDevice::playbackDelayMicros() {
