@@ -172,17 +172,24 @@ TEST_P(SoundCardTone, ComesBackAtItsFrequencyAndLevel) {
             sum += static_cast<double>(heard[i]) * std::polar(1.0, -2.0 * std::numbers::pi * kTone * static_cast<double>(i) / 8000.0);
         phasors.push_back(sum * (2.0 / 80.0));
     }
-    double meanAmplitude = 0.0;
-    for (const auto& p : phasors) meanAmplitude += std::abs(p) / static_cast<double>(phasors.size());
+    // Medians of the blocks' amplitudes and phase steps: a block the loaded machine let run dry moves
+    // a mean, not a median.
+    const auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    std::vector<double> amplitudes, steps;
+    for (std::size_t i = 0; i < phasors.size(); ++i) {
+        amplitudes.push_back(std::abs(phasors[i]));
+        if (i > 0) steps.push_back(std::arg(phasors[i] * std::conj(phasors[i - 1])));
+    }
+    const double amplitude = median(amplitudes);
     if (std::isinf(row.expectedDbfs)) {
-        EXPECT_LT(meanAmplitude, 1e-4);
+        EXPECT_LT(amplitude, 1e-4);
         return;
     }
-    EXPECT_NEAR(20.0 * std::log10(meanAmplitude), row.expectedDbfs, 0.3);
-    // Frequency from the phase slope: each block's phase step, unwrapped, averaged.
-    double turns = 0.0;
-    for (std::size_t i = 1; i < phasors.size(); ++i) turns += std::arg(phasors[i] * std::conj(phasors[i - 1]));
-    const double offsetHz = turns / (2.0 * std::numbers::pi) / (static_cast<double>(phasors.size() - 1) * 0.01);
+    EXPECT_NEAR(20.0 * std::log10(amplitude), row.expectedDbfs, 0.3);
+    const double offsetHz = median(steps) / (2.0 * std::numbers::pi) / 0.01;
     // 0.05 Hz: a twentieth of the 1 Hz a 1000 ppm error makes of this tone.
     EXPECT_NEAR(kTone + offsetHz, row.expectedHz, 0.05);
 }

@@ -101,7 +101,7 @@ TEST_F(KeyingControlTest, TheTimeLimitReleasesAndMutesUntilTheOverEnds) {
     runTo(*control, 10'000 * kMs);
     ASSERT_EQ(line.sets.size(), 2U);
     EXPECT_EQ(line.sets[1], std::make_pair(kPlayback + 5000 * kMs, false));
-    EXPECT_TRUE(control->limitReached());
+    EXPECT_TRUE(control->overCut());
     EXPECT_EQ(mutes, (std::vector<bool>{false, true}));
     EXPECT_NE(std::find_if(messages.begin(), messages.end(),
                            [](const std::string& m) { return m.find("time limit") != std::string::npos; }),
@@ -110,7 +110,7 @@ TEST_F(KeyingControlTest, TheTimeLimitReleasesAndMutesUntilTheOverEnds) {
     control->setKeyed(false);
     control->setKeyed(true);
     runTo(*control, 11'000 * kMs);
-    EXPECT_FALSE(control->limitReached());
+    EXPECT_FALSE(control->overCut());
     EXPECT_TRUE(control->keyed());
 }
 
