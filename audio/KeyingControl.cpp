@@ -28,7 +28,7 @@ void KeyingControl::setKeyed(bool keyed) {
     const long long now = m_hooks.now();
     const long long playback = std::max(0LL, m_hooks.playbackDelayMicros());
     if (keyed) {
-        m_limitReached = false;
+        m_overCut = false;
         if (m_hooks.muteTransmit) m_hooks.muteTransmit(false);
         if (m_unkeyAt >= 0) {
             // The next over starts before the last one's tail ran out: the transmitter stays on.
@@ -47,21 +47,14 @@ void KeyingControl::poll() {
     const long long now = m_hooks.now();
     if (m_keyAt >= 0 && now >= m_keyAt) {
         m_keyAt = -1;
-        if (!m_keyed && !m_limitReached) apply(true);
+        if (!m_keyed && !m_overCut) apply(true);
     }
     if (m_unkeyAt >= 0 && now >= m_unkeyAt) {
         m_unkeyAt = -1;
         if (m_keyed) apply(false);
     }
-    if (m_keyed && now - m_keyedSince >= m_timing.limitMicros) {
-        m_limitReached = true;
-        m_keyAt = -1;
-        if (m_hooks.muteTransmit) m_hooks.muteTransmit(true);
-        if (m_hooks.log)
-            m_hooks.log("transmit time limit of " + std::to_string(m_timing.limitMicros / 1'000'000) +
-                        " s reached: transmitter released, audio muted until the over ends");
-        apply(false);
-    }
+    if (m_keyed && now - m_keyedSince >= m_timing.limitMicros)
+        cut("transmit time limit of " + std::to_string(m_timing.limitMicros / 1'000'000) + " s reached");
     if (now >= m_nextCheck) {
         m_nextCheck = now + m_timing.checkMicros;
         std::string error;
@@ -71,6 +64,16 @@ void KeyingControl::poll() {
             if (m_keyed) m_fault = error;
         }
     }
+}
+
+void KeyingControl::cut(const std::string& why) {
+    if (!m_wanted || m_overCut) return;
+    m_overCut = true;
+    m_keyAt = -1;
+    m_unkeyAt = -1;
+    if (m_hooks.muteTransmit) m_hooks.muteTransmit(true);
+    if (m_hooks.log) m_hooks.log(why + ": transmitter released, audio muted until the over ends");
+    if (m_keyed) apply(false);
 }
 
 void KeyingControl::release() {

@@ -42,9 +42,12 @@ public:
     void poll();
     // Unkeys now, whatever is pending (every way out of the program goes through here).
     void release();
+    // Ends the running over from outside the board (the time limit, the terminal gone): the
+    // transmitter is released and the audio muted until the board itself ends the over.
+    void cut(const std::string& why);
 
     bool keyed() const { return m_keyed; }
-    bool limitReached() const { return m_limitReached; }
+    bool overCut() const { return m_overCut; }
     // Set when keying failed; the program treats it as it treats a lost audio device.
     const std::string& fault() const { return m_fault; }
     const PttLine& line() const { return *m_line; }
@@ -57,7 +60,7 @@ private:
     KeyingHooks m_hooks;
     bool m_wanted = false;  // the board's view: an over is running
     bool m_keyed = false;   // the transmitter's state as last set
-    bool m_limitReached = false;
+    bool m_overCut = false;
     long long m_keyAt = -1;    // when the pending key goes on, -1: none
     long long m_unkeyAt = -1;  // when the pending unkey goes on, -1: none
     long long m_keyedSince = 0;
