@@ -133,7 +133,8 @@ bool PulseDevice::openStreams(const SoundDeviceOptions& options, std::string& er
     const char* source = options.source.empty() ? nullptr : options.source.c_str();
     const char* sink = options.sink.empty() ? nullptr : options.sink.c_str();
     if (pa_stream_connect_record(m_capture, source, &captureAttr, kStreamFlags) < 0 ||
-        pa_stream_connect_playback(m_playback, sink, &playbackAttr, kStreamFlags, nullptr, nullptr) < 0) {
+        pa_stream_connect_playback(m_playback, sink, &playbackAttr,
+                                   static_cast<pa_stream_flags_t>(kStreamFlags | PA_STREAM_START_CORKED), nullptr, nullptr) < 0) {
         error = std::string("cannot open the audio streams: ") + pa_strerror(pa_context_errno(m_context));
         return false;
     }
@@ -149,7 +150,8 @@ bool PulseDevice::openStreams(const SoundDeviceOptions& options, std::string& er
         if (a == PA_STREAM_READY && b == PA_STREAM_READY) break;
         pa_threaded_mainloop_wait(m_loop);
     }
-    // The playback buffer starts full of silence, so the first transmission does not underrun it.
+    // The playback buffer starts full of silence, so the first transmission does not underrun it; it
+    // plays from start() on.
     std::vector<std::int16_t> silence(pa_usec_to_bytes(static_cast<pa_usec_t>(options.bufferMillis) * 1000, &spec) / 2, 0);
     pa_stream_write(m_playback, silence.data(), silence.size() * 2, nullptr, 0, PA_SEEK_RELATIVE);
     return true;
@@ -231,6 +233,12 @@ void PulseDevice::onRead(pa_stream* stream, std::size_t, void* self) {
 
 void PulseDevice::onUnderflow(pa_stream*, void* self) { ++static_cast<PulseDevice*>(self)->m_counters.underruns; }
 void PulseDevice::onOverflow(pa_stream*, void* self) { ++static_cast<PulseDevice*>(self)->m_counters.overruns; }
+
+void PulseDevice::start() {
+    LoopLock lock(m_loop);
+    m_captured.clear();
+    if (pa_operation* uncork = pa_stream_cork(m_playback, 0, nullptr, nullptr)) pa_operation_unref(uncork);
+}
 
 std::size_t PulseDevice::readable() {
     LoopLock lock(m_loop);

@@ -27,6 +27,7 @@ public:
     PulseDevice(const PulseDevice&) = delete;
     PulseDevice& operator=(const PulseDevice&) = delete;
 
+    void start() override;
     std::size_t readable() override;
     std::size_t read(std::size_t frames, std::vector<float>& out) override;
     void write(std::span<const float> samples) override;

@@ -32,6 +32,10 @@ void SoundCardPort::pullCapture() {
 
 long long SoundCardPort::microsUntilReady() {
     if (m_device->failed()) return -1;
+    if (!m_started) {
+        m_started = true;
+        m_device->start();
+    }
     pullCapture();
     if (m_received.size() >= m_options.blockSamples) return 0;
     const std::size_t missing = m_options.blockSamples - m_received.size();

@@ -53,6 +53,7 @@ private:
     SoundCardOptions m_options;
     float m_txGain;
     bool m_muted = false;
+    bool m_started = false;
     RateConverter m_rxConverter;
     RateConverter m_txConverter;
     std::vector<float> m_captured;   // device rate, read from the card

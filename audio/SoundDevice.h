@@ -32,6 +32,9 @@ struct StreamCounters {
 class SoundDevice {
 public:
     virtual ~SoundDevice() = default;
+    // The board's loop begins: playback starts from its buffer of silence, and capture audio recorded
+    // before now is dropped, so the buffers start at their set length however long the set-up took.
+    virtual void start() = 0;
     // Frames of capture audio waiting to be read.
     virtual std::size_t readable() = 0;
     // Appends up to `frames` captured samples (full scale ±1) to `out`; returns how many.

@@ -43,6 +43,7 @@ std::unique_ptr<PulseDevice> openLoop(const std::string& sink) {
     std::string error;
     auto device = PulseDevice::open(options, error);
     EXPECT_TRUE(device) << error;
+    if (device) device->start();
     return device;
 }
 
