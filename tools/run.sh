@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the terminal against the simulated board in a working
 # directory prepared with sample settings, canned texts and coefficient files (./run by default).
+#
+#   tools/run.sh [-- varda-sim options]
+#   tools/run.sh --audio [-- varda-modem options]   the sound-card board on the default devices
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,4 +17,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   exit 1
 fi
 
+if [ "${1:-}" = "--audio" ]; then
+  shift
+  [ "${1:-}" = "--" ] && shift
+  exec tools/run-with-sim.sh build -- --audio "$@"
+fi
 exec tools/run-with-sim.sh build "$@"
