@@ -3,7 +3,7 @@
 #include <string>
 
 #include "control/ModemSwitches.h"
-#include "ground/CommandCodes.h"
+#include "ground/LineNames.h"
 #include "ground/TextFile.h"
 #include "ground/TxRing.h"
 #include "ground/UpperCase.h"

@@ -1,6 +1,6 @@
 #include "app/Terminal.h"
 
-#include "ground/CommandCodes.h"
+#include "ground/LineNames.h"
 
 namespace varda {
 

@@ -5,13 +5,13 @@
 
 #include <vector>
 
-#include "ground/CommandCodes.h"
-#include "sim/board/Band.h"
-#include "sim/board/Board.h"
+#include "protocol/CommandCodes.h"
+#include "band/Band.h"
+#include "board/Board.h"
 
 namespace {
 
-using varda::sim::Board;
+using varda::board::Board;
 
 // Answers the board's first command poll with the wide-view command, as the terminal does at start-up.
 void switchOnWideSpectrum(Board& board) {
@@ -20,7 +20,7 @@ void switchOnWideSpectrum(Board& board) {
         const std::vector<std::uint8_t> out = board.takeLineBytes();
         for (std::size_t k = 0; k + 1 < out.size(); ++k) {
             if (out[k] == 0 && out[k + 1] == 2) {
-                const std::uint8_t reply[] = {0, varda::cmdSpecWide};
+                const std::uint8_t reply[] = {0, varda::protocol::cmdSpecWide};
                 board.receive(reply);
                 return;
             }
@@ -29,9 +29,10 @@ void switchOnWideSpectrum(Board& board) {
 }
 
 void BM_BoardWithBand(benchmark::State& state) {
-    varda::sim::BoardOptions options;
-    options.band.stations = static_cast<int>(state.range(0));
-    Board board(options);
+    varda::band::BandOptions options;
+    options.stations = static_cast<int>(state.range(0));
+    varda::band::Band band(options);
+    Board board(band, band);
     board.start();
     switchOnWideSpectrum(board);
     // Skip the first half minute, when the stations are still coming up.
@@ -52,9 +53,9 @@ void BM_BoardWithBand(benchmark::State& state) {
 BENCHMARK(BM_BoardWithBand)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond);
 
 void BM_BandAlone(benchmark::State& state) {
-    varda::sim::BandOptions options;
+    varda::band::BandOptions options;
     options.stations = static_cast<int>(state.range(0));
-    varda::sim::Band band(options);
+    varda::band::Band band(options);
     std::vector<float> block(80);
     for (int i = 0; i < 3000; ++i) band.render(block.data(), block.size());
     double seconds = 0.0;

@@ -24,14 +24,14 @@
 #include <string>
 #include <vector>
 
-#include "sim/modem/Awgn.h"
-#include "sim/modem/Varicode.h"
+#include "band/Awgn.h"
+#include "modem/Varicode.h"
 #include "tests/sim/support/Loopback.h"
 
 namespace {
 
-using varda::sim::LoopbackRun;
-using varda::sim::PskMode;
+using varda::modem::LoopbackRun;
+using varda::modem::PskMode;
 
 constexpr int kSeeds = 10;
 constexpr std::size_t kCharacters = 1000;
@@ -45,7 +45,7 @@ struct Series {
     double fromDb;  // the sweep
     double toDb;
     bool ideal = false;
-    std::optional<varda::sim::FadingProfile> fading = std::nullopt;
+    std::optional<varda::band::FadingProfile> fading = std::nullopt;
     double stepDb = 0.5;
 };
 
@@ -53,11 +53,11 @@ struct Series {
 double idealCer(double baud, double snrDb, std::uint64_t seed, const std::string& text) {
     const double ebN0 = std::pow(10.0, (snrDb + 10.0 * std::log10(3000.0 / baud)) / 10.0);
     const double sigma = std::sqrt(1.0 / (2.0 * ebN0));  // per real dimension, unit symbol energy
-    varda::sim::Awgn noise(seed);
+    varda::band::Awgn noise(seed);
     auto received = [&](double symbol) {
         return std::complex<double>(symbol + sigma * noise.next(), sigma * noise.next());
     };
-    varda::sim::VaricodeDecoder decoder;
+    varda::modem::VaricodeDecoder decoder;
     std::string out;
     double phase = 1.0;
     std::complex<double> previous = received(phase);
@@ -70,12 +70,12 @@ double idealCer(double baud, double snrDb, std::uint64_t seed, const std::string
     };
     for (int i = 0; i < 32; ++i) sendBit(0);  // preamble
     for (char c : text) {
-        for (char b : varda::sim::varicodeBits(static_cast<std::uint8_t>(c))) sendBit(b == '1' ? 1 : 0);
+        for (char b : varda::modem::varicodeBits(static_cast<std::uint8_t>(c))) sendBit(b == '1' ? 1 : 0);
         sendBit(0);
         sendBit(0);
     }
     for (int i = 0; i < 4; ++i) sendBit(1);
-    return varda::sim::characterErrorRate(varda::sim::asReceived(text), varda::sim::asReceived(out));
+    return varda::modem::characterErrorRate(varda::modem::asReceived(text), varda::modem::asReceived(out));
 }
 
 double runCer(const Series& s, double snrDb, std::uint64_t seed, const std::string& text) {
@@ -88,7 +88,7 @@ double runCer(const Series& s, double snrDb, std::uint64_t seed, const std::stri
     run.afc = true;
     run.seed = seed;
     run.fading = s.fading;
-    return varda::sim::runLoopback(run, text).cer;
+    return varda::modem::runLoopback(run, text).cer;
 }
 
 // The SNR where the mean first falls to the target, interpolated in log CER between grid points.
@@ -104,7 +104,7 @@ double crossing(const std::vector<double>& snr, const std::vector<double>& mean)
 }
 
 void measure(benchmark::State& state, Series s) {
-    const std::string text = varda::sim::sampleText(kCharacters);
+    const std::string text = varda::modem::sampleText(kCharacters);
     std::vector<double> snr, mean;
     for (auto _ : state) {
         std::printf("\n%s (offset %+.1f Hz): SNR dB, mean CER %%, worst seed CER %%\n", s.name, s.offsetHz);
@@ -146,8 +146,8 @@ const bool registered = [] {
         {"PSK63", PskMode::Bpsk, 62.5, 0.0, -11.0, -7.0},
         {"PSK125", PskMode::Bpsk, 125.0, 0.0, -8.0, -4.0},
         // The CCIR "moderate" two-path channel (1 ms, 0.5 Hz): SNR of the mean over the fades.
-        {"BPSK31_moderate", PskMode::Bpsk, 31.25, 0.0, -8.0, 6.0, false, varda::sim::FadingProfile::moderate(), 1.0},
-        {"QPSK31_moderate", PskMode::Qpsk, 31.25, 0.0, -8.0, 6.0, false, varda::sim::FadingProfile::moderate(), 1.0},
+        {"BPSK31_moderate", PskMode::Bpsk, 31.25, 0.0, -8.0, 6.0, false, varda::band::FadingProfile::moderate(), 1.0},
+        {"QPSK31_moderate", PskMode::Qpsk, 31.25, 0.0, -8.0, 6.0, false, varda::band::FadingProfile::moderate(), 1.0},
     };
     for (const auto& s : series) {
         benchmark::RegisterBenchmark(s.name, measure, s)->Iterations(1)->Unit(benchmark::kSecond);

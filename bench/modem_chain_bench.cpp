@@ -5,39 +5,39 @@
 
 #include <vector>
 
-#include "sim/modem/Awgn.h"
+#include "band/Awgn.h"
 #include "tests/sim/support/Loopback.h"
-#include "sim/modem/PskDemodulator.h"
+#include "modem/PskDemodulator.h"
 
 namespace {
 
-using varda::sim::PskMode;
+using varda::modem::PskMode;
 
-constexpr double kRate = 8000.0;
+constexpr double kRate = varda::modem::kSampleRate;
 constexpr double kSeconds = 30.0;
 
 std::vector<float> band(PskMode mode, double baud) {
-    varda::sim::PskModulator modulator({kRate, baud, mode, false, 1504.0, 0.5});
-    const std::string text = varda::sim::sampleText(4000);
+    varda::modem::PskModulator modulator({kRate, baud, mode, false, 1504.0, 0.5});
+    const std::string text = varda::modem::sampleText(4000);
     std::size_t next = 0;
     modulator.nextChar = [&]() -> std::optional<std::uint8_t> { return static_cast<std::uint8_t>(text[next++ % text.size()]); };
     modulator.key(true);
     std::vector<float> audio(static_cast<std::size_t>(kSeconds * kRate), 0.0f);
     modulator.addTo(audio.data(), audio.size());
-    const double power = varda::sim::meanPower(audio.data(), audio.size());
-    varda::sim::Awgn(5).addTo(audio.data(), audio.size(), varda::sim::noiseSigmaFor(power, -5.0));
+    const double power = varda::band::meanPower(audio.data(), audio.size());
+    varda::band::Awgn(5).addTo(audio.data(), audio.size(), varda::band::noiseSigmaFor(power, -5.0));
     return audio;
 }
 
 void receiveChain(benchmark::State& state, PskMode mode, double baud) {
     const auto audio = band(mode, baud);
-    varda::sim::DemodulatorConfig config;
+    varda::modem::DemodulatorConfig config;
     config.baud = baud;
     config.mode = mode;
     config.frequency = 1500.0;
     config.afc = true;
     config.squelch = true;
-    varda::sim::PskDemodulator demodulator(config);
+    varda::modem::PskDemodulator demodulator(config);
     std::size_t characters = 0;
     demodulator.onChar = [&](std::uint8_t) { ++characters; };
     demodulator.onPhase = [](std::uint8_t b) { benchmark::DoNotOptimize(b); };

@@ -9,28 +9,28 @@
 #include <cmath>
 #include <vector>
 
-#include "sim/modem/Awgn.h"
-#include "sim/modem/PskDemodulator.h"
+#include "band/Awgn.h"
+#include "modem/PskDemodulator.h"
 
 namespace {
 
-using varda::sim::PskMode;
+using varda::modem::PskMode;
 
-constexpr double kRate = 8000.0;
+constexpr double kRate = varda::modem::kSampleRate;
 constexpr double kMinutes = 20.0;
 constexpr std::size_t kBlock = 800;
 
 void noiseOnly(benchmark::State& state, PskMode mode, double baud) {
     double openings = 0.0, moves = 0.0, squelchedChars = 0.0;
     for (auto _ : state) {
-        varda::sim::DemodulatorConfig config;
+        varda::modem::DemodulatorConfig config;
         config.mode = mode;
         config.baud = baud;
         config.afc = true;
         config.squelch = true;
-        varda::sim::PskDemodulator demodulator(config);
+        varda::modem::PskDemodulator demodulator(config);
         demodulator.onChar = [&](std::uint8_t) { ++squelchedChars; };
-        varda::sim::Awgn noise(mode == PskMode::Qpsk ? 31 : 17);
+        varda::band::Awgn noise(mode == PskMode::Qpsk ? 31 : 17);
         std::vector<float> block(kBlock);
         bool open = false;
         double frequency = demodulator.frequency();

@@ -16,8 +16,8 @@
 
 namespace {
 
-using varda::sim::LoopbackRun;
-using varda::sim::PskMode;
+using varda::modem::LoopbackRun;
+using varda::modem::PskMode;
 
 constexpr int kSeeds = 10;
 
@@ -40,7 +40,7 @@ void snrError(benchmark::State& state, PskMode mode, double baud, double offsetH
                 run.offsetHz = offsetHz;
                 run.afc = true;
             }
-            const double error = varda::sim::runLoopback(run, varda::sim::sampleText(300)).snrEstimate - snrDb;
+            const double error = varda::modem::runLoopback(run, varda::modem::sampleText(300)).snrEstimate - snrDb;
             mean += error / kSeeds;
             if (std::abs(error) > std::abs(worst)) worst = error;
         }

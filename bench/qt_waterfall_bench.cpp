@@ -22,7 +22,7 @@
 #include "app/qt/Extras.h"
 #include "app/qt/TForm1.h"
 #include "app/qt/WaterfallWindow.h"
-#include "ground/LineProtocol.h"
+#include "ground/LineNames.h"
 #include "tests/support/Fakes.h"
 
 namespace {

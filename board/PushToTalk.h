@@ -1,10 +1,9 @@
 #pragma once
-// How the board keys the transmitter.
+// Keys the transmitter. The board calls setKeyed(true) when a transmission starts and setKeyed(false)
+// when its last sample has been handed to the audio port.
 
 namespace varda::board {
 
-// The board calls setKeyed(true) when a transmission starts and setKeyed(false) when its last
-// sample has been handed to the audio port.
 class PushToTalk {
 public:
     virtual ~PushToTalk() = default;

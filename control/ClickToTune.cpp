@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "ground/CommandCodes.h"
-#include "ground/LineProtocol.h"
+#include "ground/LineNames.h"
 #include "ground/Truncation.h"
 
 namespace varda {
 
 void requestSetFrequency(TerminalState& state, std::int32_t frequency) {
-    state.freqCmdLo = frequency & 255;
-    state.freqCmdHi = static_cast<std::int32_t>((static_cast<std::uint32_t>(frequency) >> 8) & 255U);
+    const auto [hi, lo] = setFrequencyBytes(frequency);
+    state.freqCmdHi = hi;
+    state.freqCmdLo = lo;
     state.pendingCommand = cmdSetFreq;
 }
 
@@ -21,19 +21,19 @@ void ClickToTune::drawlines() {
 
 void ClickToTune::getfreq(int x, int y) {
     const TerminalState& s = m_ctx.state;
-    if (s.markerDrag) m_spectrum.drawMarker(x);
+    if (s.markerDrag) m_marker.drawMarker(x);
 
     // Inverts the trace's level scale, so a trace point reads back as the level drawn there.
     // In 64 bits: the settings file may give an offset up to the 32-bit limits.
-    const std::int64_t level = ((std::int64_t{Spectrum::kImageHeight} - y) + s.specOffset) / 2;
+    const std::int64_t level = ((std::int64_t{SpectrumGeometry::kImageHeight} - y) + s.specOffset) / 2;
     m_ctx.form.setText(Ctl::my, std::to_string(level) + "dB");
 
     if (s.wideSpectrum) {
-        const double f = Spectrum::wideFrequency(s, x);
+        const double f = SpectrumGeometry::wideFrequency(s, x);
         m_ctx.form.setText(Ctl::mx, std::to_string(truncToInt32(f)) + "Hz");
         m_ctx.form.setText(Ctl::FREL, std::to_string(truncToInt32(f - s.tunedFreq)) + "Hz");
     } else {
-        const double d = Spectrum::narrowOffset(s, x);
+        const double d = SpectrumGeometry::narrowOffset(s, x);
         m_ctx.form.setText(Ctl::FREL, std::to_string(truncToInt32(d)) + "Hz");
         m_ctx.form.setText(Ctl::mx, std::to_string(truncToInt32(s.tunedFreq + d)) + "Hz");
     }
@@ -45,7 +45,7 @@ void ClickToTune::setfreq(int x) {
     s.lastRecalledMemory = 0;
     if (s.onAir) return;  // the drag, if any, goes on until a release off air
 
-    m_spectrum.eraseMarker();
+    m_marker.eraseMarker();
     s.markerDrag = false;
     s.decayReset = true;
 

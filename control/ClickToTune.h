@@ -6,8 +6,8 @@
 // a press, so moves and the release may report X outside the image.
 #include <cstdint>
 
-#include "display/Spectrum.h"
 #include "ground/Context.h"
+#include "ground/SpectrumGeometry.h"
 
 namespace varda {
 
@@ -17,7 +17,7 @@ void requestSetFrequency(TerminalState& state, std::int32_t frequency);
 
 class ClickToTune {
 public:
-    ClickToTune(Context& context, Spectrum& spectrum) : m_ctx(context), m_spectrum(spectrum) {}
+    ClickToTune(Context& context, SpectrumMarker& marker) : m_ctx(context), m_marker(marker) {}
 
     void drawlines();
     void getfreq(int x, int y);
@@ -31,7 +31,7 @@ public:
 
 private:
     Context& m_ctx;
-    Spectrum& m_spectrum;
+    SpectrumMarker& m_marker;
 };
 
 }  // namespace varda

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "ground/LineProtocol.h"
+#include "ground/LineNames.h"
 
 namespace varda {
 
@@ -60,7 +60,7 @@ void ModeSelection::selectRate(Ctl entry, CommandCode code) {
     const SymbolRate rate = *findSymbolRate(code);
     m_ctx.state.pendingCommand = rate.code;
     m_ctx.state.rateScale = rate.rateScale;
-    m_ctx.form.setText(Ctl::MODE, rate.modeName);
+    m_ctx.form.setText(Ctl::MODE, findRateNames(code)->modeName);
     m_ctx.form.setTick(entry, true);
 }
 

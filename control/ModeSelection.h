@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstddef>
 
-#include "ground/CommandCodes.h"
+#include "ground/LineNames.h"
 #include "ground/Context.h"
 
 namespace varda {

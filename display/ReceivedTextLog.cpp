@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "ground/Context.h"
-#include "ground/LineProtocol.h"
+#include "ground/LineNames.h"
 
 namespace varda {
 
@@ -33,7 +33,7 @@ std::string modeName(bool qpsk, double rateScale) {
     std::string name = qpsk ? "QPSK" : "BPSK";
     for (const SymbolRate& rate : kSymbolRates) {
         if (rate.rateScale != rateScale) continue;
-        for (const char c : rate.modeName) {
+        for (const char c : findRateNames(rate.code)->modeName) {
             if (c >= '0' && c <= '9') name.push_back(c);
         }
     }

@@ -4,8 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "ground/CommandCodes.h"
-#include "ground/LineProtocol.h"
+#include "ground/LineNames.h"
 #include "ground/Truncation.h"
 
 namespace varda {

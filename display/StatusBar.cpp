@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "ground/LineProtocol.h"
+#include "ground/LineNames.h"
 #include "ground/TxRing.h"
 
 namespace varda {
@@ -32,8 +32,7 @@ bool has(std::uint8_t flags, StatusFlag flag) { return (flags & flag) != 0; }
 void StatusBar::applyStatusFrame(std::uint8_t hi, std::uint8_t lo, std::uint8_t flags) {
     TerminalState& s = m_ctx.state;
     Form& form = m_ctx.form;
-    const int v = hi * 256 + lo;  // unsigned 16 bits
-    s.tunedFreq = s.freqScale * v * 0.125 * 0.25;  // quarter hertz with freqScale at 8
+    s.tunedFreq = s.freqScale * 0.125 * statusFrequencyHz(hi, lo);  // the line's hertz with freqScale at 8
     s.roundedTunedFreq = static_cast<std::int32_t>(std::trunc(s.tunedFreq + 0.5));
     form.setPanelText(kFreqPanel, fixed8dot2(s.tunedFreq));
     form.setPosition(Ctl::Aussteuerung, flags & kStatusLevelMask);

@@ -12,6 +12,7 @@
 
 #include "fuzz/TextLines.h"
 #include "link/CoefficientFile.h"
+#include "protocol/LineProtocol.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(file.values.size() == expected.values.size());
     for (std::size_t i = 0; i < file.values.size(); ++i) {
         check(std::bit_cast<std::uint32_t>(file.values[i]) == std::bit_cast<std::uint32_t>(expected.values[i]));
-        check((varda::singleBytes(file.values[i])[0] & 0x80) == (std::signbit(file.values[i]) ? 0x80 : 0));
+        check((varda::protocol::coefficientBytes(file.values[i])[0] & 0x80) == (std::signbit(file.values[i]) ? 0x80 : 0));
     }
     return 0;
 }

@@ -12,8 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ground/CommandCodes.h"
-#include "ground/LineProtocol.h"
+#include "ground/LineNames.h"
 #include "link/CoefficientFile.h"
 
 namespace {
@@ -59,7 +58,7 @@ Bytes spectrumFrame(int peakBin) {
 Bytes everyFrame() {
     Bytes s;
     for (char c : std::string_view("CQ CQ de Q0ABC pse k\r\n")) s.push_back(static_cast<std::uint8_t>(c));
-    append(s, {kEscape, kIdentFrame, 7});
+    append(s, {kEscape, kIdentFrame, kIdentification});
     append(s, {kEscape, kStatusFrame, 0x0F, 0xA0, 0x0B});  // 1000 Hz, level 3, DCD
     append(s, {kEscape, kTxPoll, kEscape, kCommandPoll});
     append(s, {kEscape, 0, kEscape, 6, kEscape, 128, kEscape, 255});  // phase samples
@@ -121,7 +120,7 @@ Bytes payloadOf(const CommandInfo& info) {
     case Payload::Coefficients: {
         Bytes values;
         for (int i = 0; i < 65; ++i) {
-            for (std::uint8_t b : singleBytes(0.01F * static_cast<float>(i - 32))) values.push_back(b);
+            for (std::uint8_t b : coefficientBytes(0.01F * static_cast<float>(i - 32))) values.push_back(b);
         }
         return values;
     }

@@ -10,13 +10,13 @@
 #include <optional>
 #include <string>
 
-#include "ground/CommandCodes.h"
-#include "sim/board/ReplyParser.h"
+#include "protocol/CommandCodes.h"
+#include "board/ReplyParser.h"
 
 namespace {
 
-using namespace varda;
-using namespace varda::sim;
+using namespace varda::protocol;
+using namespace varda::board;
 
 constexpr Micros kMs = 1000;
 

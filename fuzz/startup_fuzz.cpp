@@ -9,7 +9,7 @@
 
 #include "app/SettingsReader.h"
 #include "app/Terminal.h"
-#include "ground/LineProtocol.h"
+#include "ground/LineNames.h"
 #include "tests/support/TerminalRig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

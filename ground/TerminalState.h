@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "ground/LineProtocol.h"
+#include "ground/LineNames.h"
 
 namespace varda {
 

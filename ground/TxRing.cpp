@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ground/CommandCodes.h"
+#include "ground/LineNames.h"
 
 namespace varda {
 

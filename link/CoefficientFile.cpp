@@ -85,12 +85,6 @@ std::optional<float> parseCoefficient(std::string_view token) {
     return std::nullopt;  // beyond the largest single
 }
 
-std::array<std::uint8_t, 4> singleBytes(float value) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
-    return {static_cast<std::uint8_t>(bits >> 24), static_cast<std::uint8_t>(bits >> 16),
-            static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits)};
-}
-
 CoefficientFile parseCoefficientFile(std::vector<std::uint8_t> bytes) {
     CoefficientFile result;
     TextFile file(std::move(bytes));

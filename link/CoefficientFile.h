@@ -43,10 +43,6 @@ struct CoefficientFile {
 // same sign, as rounding to nearest makes it.
 std::optional<float> parseCoefficient(std::string_view token);
 
-// The four bytes of a single as they go to the board: most significant first (sign and high exponent
-// bits first, lowest mantissa byte last).
-std::array<std::uint8_t, 4> singleBytes(float value);
-
 // Reads the values of a file's contents.
 CoefficientFile parseCoefficientFile(std::vector<std::uint8_t> bytes);
 

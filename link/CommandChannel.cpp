@@ -3,8 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "ground/CommandCodes.h"
-#include "ground/LineProtocol.h"
+#include "ground/LineNames.h"
 #include "ground/UpperCase.h"
 #include "link/CoefficientFile.h"
 
@@ -56,7 +55,7 @@ void CommandChannel::answerCommandPoll() {
     // The whole table is read and checked before the code goes out, so a bad file sends nothing.
     CoefficientFile coefficients;
     if (payload == Payload::Coefficients) {
-        coefficients = readCoefficientFile(m_ctx.files, std::string(findSymbolRate(code)->coefficientFile));
+        coefficients = readCoefficientFile(m_ctx.files, std::string(findRateNames(code)->coefficientFile));
         if (!coefficients.ok()) {
             reportFailure(code, coefficients.error);
             return;  // the code stays pending; the next poll tries again
@@ -82,7 +81,7 @@ void CommandChannel::answerCommandPoll() {
         break;
     case Payload::Coefficients:
         for (float value : coefficients.values) {
-            for (std::uint8_t b : singleBytes(value)) {
+            for (std::uint8_t b : coefficientBytes(value)) {
                 m_ctx.pauser.longPause();
                 m_ctx.link.send(b);
             }

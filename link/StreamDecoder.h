@@ -16,7 +16,7 @@
 // so that an escape, a frame or a body may be split anywhere between receive events.
 #include <cstdint>
 
-#include "ground/LineProtocol.h"
+#include "ground/LineNames.h"
 #include "ground/TerminalState.h"
 
 namespace varda {

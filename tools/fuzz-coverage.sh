@@ -20,7 +20,7 @@ files_of() {
     stream_decoder) echo link/StreamDecoder.cpp link/CommandChannel.cpp display/ReceivedText.cpp \
       display/Spectrum.cpp display/StatusBar.cpp display/TuningDial.cpp app/Terminal.cpp ;;
     coefficient_reader) echo link/CoefficientFile.cpp ground/TextFile.cpp ;;
-    reply_parser) echo sim/board/ReplyParser.cpp ;;
+    reply_parser) echo board/ReplyParser.cpp ;;
     telnet_codec) echo app/qt/TelnetCodec.cpp ;;
     *) echo "unknown target $1" >&2; return 1 ;;
   esac

@@ -4,7 +4,7 @@
 #   tools/run-with-sim.sh [BUILD_DIR] [RUN_DIR] [-- [--network[=rfc2217]] varda-sim options...]
 #   tools/run-with-sim.sh [BUILD_DIR] [RUN_DIR] -- --audio [varda-modem options...]
 #
-# BUILD_DIR (default ./build) holds the built programs (sim/varda-sim, app/qt/varda). RUN_DIR (default
+# BUILD_DIR (default ./build) holds the built programs (programs/varda-sim/varda-sim, app/qt/varda). RUN_DIR (default
 # ./run) becomes the terminal's working directory: it gets the sample Varda.ini, cq.txt and rig.txt
 # (files already there are kept, so local edits survive) and freshly made dez*.inc coefficient files.
 # The simulated board runs on a pseudo-terminal linked at RUN_DIR/ttyVARDA, the terminal is started
@@ -46,7 +46,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   exit 1
 fi
 
-sim=$build/sim/varda-sim
+sim=$build/programs/varda-sim/varda-sim
 varda=
 for candidate in "$build/app/qt/varda" "$build/varda"; do
   if [ -x "$candidate" ]; then varda=$candidate; break; fi
@@ -74,7 +74,7 @@ run=$(cd "$run" && pwd)
 sim=$(cd "$(dirname "$sim")" && pwd)/$(basename "$sim")
 varda=$(cd "$(dirname "$varda")" && pwd)/$(basename "$varda")
 for sample in Varda.ini cq.txt rig.txt; do
-  [ -e "$run/$sample" ] || cp "$root/sim/samples/$sample" "$run/$sample"
+  [ -e "$run/$sample" ] || cp "$root/samples/$sample" "$run/$sample"
 done
 python3 "$root/tools/make_coefficients.py" --out "$run" >/dev/null
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "display/ReceivedText.h"
-#include "ground/CommandCodes.h"
+#include "ground/LineNames.h"
+#include "ground/Reflection.h"
 #include "ground/TxRing.h"
 
 namespace varda {

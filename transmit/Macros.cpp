@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ground/CommandCodes.h"
+#include "ground/LineNames.h"
 #include "ground/TextFile.h"
 #include "ground/TxRing.h"
 #include "ground/UpperCase.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ground/LineNames.h"
 #include "link/CoefficientFile.h"
 #include "tests/support/Fakes.h"
 
@@ -74,9 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName{});
 
 TEST(SingleBytes, MostSignificantFirst) {
-    EXPECT_EQ(singleBytes(0.5F), (std::array<std::uint8_t, 4>{0x3F, 0x00, 0x00, 0x00}));
-    EXPECT_EQ(singleBytes(-1.0F), (std::array<std::uint8_t, 4>{0xBF, 0x80, 0x00, 0x00}));
-    EXPECT_EQ(singleBytes(0.1F), (std::array<std::uint8_t, 4>{0x3D, 0xCC, 0xCC, 0xCD}));
+    EXPECT_EQ(coefficientBytes(0.5F), (std::array<std::uint8_t, 4>{0x3F, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(coefficientBytes(-1.0F), (std::array<std::uint8_t, 4>{0xBF, 0x80, 0x00, 0x00}));
+    EXPECT_EQ(coefficientBytes(0.1F), (std::array<std::uint8_t, 4>{0x3D, 0xCC, 0xCC, 0xCD}));
 }
 
 // ---- Files -------------------------------------------------------------------------------------

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "ground/CommandCodes.h"
+#include "ground/LineNames.h"
 #include "link/CoefficientFile.h"
 #include "link/CommandChannel.h"
 #include "tests/support/Fakes.h"

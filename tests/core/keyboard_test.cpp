@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "display/ReceivedText.h"
-#include "ground/CommandCodes.h"
+#include "ground/LineNames.h"
 #include "ground/TxRing.h"
 #include "tests/support/Fakes.h"
 #include "transmit/Keyboard.h"

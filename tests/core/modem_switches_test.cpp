@@ -63,13 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
                    Ctl::DCDButton, &TerminalState::dcdOn, {29, "&DCD ON", true}, {29, "&DCD ON", true}}),
     test::CaseName{});
 
-// The window runs NFClick only when an arrow moved the up-down (0 to 255, no wrapping); this stands
-// in for it, so a row at a limit shows the core left untouched.
+// The window runs NFClick after an arrow moved the up-down; an arrow at a limit moves nothing and
+// runs nothing, which the window's own up-down tests show.
 void clickArrow(test::FakeForm& form, ModemSwitches& switches, bool up) {
-    const int from = form.position(Ctl::NF);
-    const int to = up ? std::min(from + 1, 255) : std::max(from - 1, 0);
-    if (to == from) return;
-    form.setPosition(Ctl::NF, to);
+    form.setPosition(Ctl::NF, form.position(Ctl::NF) + (up ? 1 : -1));
     switches.NFClick();
 }
 
@@ -102,9 +99,7 @@ TEST_P(LevelTable, ArrowSetsLevelTextAndCode) {
 INSTANTIATE_TEST_SUITE_P(Arrows, LevelTable,
                          ::testing::Values(LevelCase{"UpFrom254", 254, true, 255, "1020mVss", 30},
                                            LevelCase{"DownFrom100", 100, false, 99, "396mVss", 30},
-                                           LevelCase{"DownFrom1", 1, false, 0, "0mVss", 30},
-                                           LevelCase{"UpAt255MovesNothing", 255, true, 255, "unchanged", 0},
-                                           LevelCase{"DownAt0MovesNothing", 0, false, 0, "unchanged", 0}),
+                                           LevelCase{"DownFrom1", 1, false, 0, "0mVss", 30}),
                          test::CaseName{});
 
 }  // namespace

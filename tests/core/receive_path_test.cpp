@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/Terminal.h"
-#include "ground/CommandCodes.h"
+#include "ground/LineNames.h"
 #include "tests/support/TerminalRig.h"
 
 namespace varda {

@@ -41,10 +41,10 @@ public:
 
 std::vector<std::uint8_t> text(std::string_view s) { return {s.begin(), s.end()}; }
 
-// A status frame reporting `hz` (quarter hertz on the line) and the flags.
+// A status frame reporting `hz` and the flags.
 std::vector<std::uint8_t> status(int hz, std::uint8_t flags = 0) {
-    const int quarters = hz * 4;
-    return {0x00, kStatusFrame, static_cast<std::uint8_t>(quarters >> 8), static_cast<std::uint8_t>(quarters & 0xFF), flags};
+    const auto [hi, lo] = statusFrequencyBytes(hz);
+    return {0x00, kStatusFrame, hi, lo, flags};
 }
 
 const std::vector<std::uint8_t> kPollForCommand{0x00, kCommandPoll};

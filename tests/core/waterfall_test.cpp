@@ -89,29 +89,43 @@ struct RowRig {
     std::uint32_t binColor(int bin) { return Waterfall::levelColor(state.spectrum(bin, state.spectrumWriteBank), 0); }
 };
 
-TEST(WaterfallRow, ShowsEachColumnOfTheWideViewOnePixelEach) {
+// Which bin a pixel shows, worked out by hand from the frame's layout: the wide view's 512 columns
+// are bins 256..511 then 0..255; the narrow view's columns 50..461 are bins 306..511 then 0..205,
+// stretched or squeezed over the picture's width.
+struct PixelCase {
+    std::string name;
+    bool wide;
+    int width;
+    int x;
+    int bin;
+};
+
+class WaterfallPixel : public ::testing::TestWithParam<PixelCase> {};
+
+TEST_P(WaterfallPixel, ShowsItsBin) {
+    const PixelCase& c = GetParam();
     RowRig rig;
-    const auto row = rig.row(512);
-    for (int x = 0; x < 512; ++x) ASSERT_EQ(row[static_cast<std::size_t>(x)], rig.binColor(Spectrum::binAt(x))) << "x " << x;
-    EXPECT_EQ(row[0], rig.binColor(256)) << "the lowest bin is on the left";
-    EXPECT_EQ(row[256], rig.binColor(0)) << "bin 0 is the centre";
+    rig.state.wideSpectrum = c.wide;
+    EXPECT_EQ(rig.row(c.width)[static_cast<std::size_t>(c.x)], rig.binColor(c.bin));
 }
 
-TEST(WaterfallRow, SpansTheNarrowViewAtAnyWidth) {
-    RowRig rig;
-    rig.state.wideSpectrum = false;
-    for (const int width : {412, 206, 1000}) {
-        const auto row = rig.row(width);
-        EXPECT_EQ(row.front(), rig.binColor(306)) << width << ": column 50 on the left";
-        if (width >= 412) {
-            EXPECT_EQ(row.back(), rig.binColor(205)) << width << ": column 461 on the right";
-        }
-        for (int x = 0; x < width; ++x) {
-            ASSERT_EQ(row[static_cast<std::size_t>(x)], rig.binColor(Spectrum::binAt(Waterfall::columnAt(false, x, width))))
-                << width << " x " << x;
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Rows, WaterfallPixel,
+                         ::testing::Values(PixelCase{"WideLeftEdgeLowestBin", true, 512, 0, 256},
+                                           PixelCase{"WideLeftOfCentre", true, 512, 255, 511},
+                                           PixelCase{"WideCentreBin0", true, 512, 256, 0},
+                                           PixelCase{"WideRightEdge", true, 512, 511, 255},
+                                           PixelCase{"NarrowLeftEdgeColumn50", false, 412, 0, 306},
+                                           PixelCase{"NarrowLeftOfCentre", false, 412, 205, 511},
+                                           PixelCase{"NarrowCentreBin0", false, 412, 206, 0},
+                                           PixelCase{"NarrowRightEdgeColumn461", false, 412, 411, 205},
+                                           PixelCase{"HalfWidthLeftEdge", false, 206, 0, 306},
+                                           PixelCase{"HalfWidthSkipsAColumn", false, 206, 1, 308},
+                                           PixelCase{"HalfWidthCentre", false, 206, 103, 0},
+                                           PixelCase{"HalfWidthRightEdge", false, 206, 205, 204},
+                                           PixelCase{"StretchedLeftEdge", false, 1000, 0, 306},
+                                           PixelCase{"StretchedCentre", false, 1000, 500, 0},
+                                           PixelCase{"StretchedRightEdge", false, 1000, 999, 205}),
+                         test::CaseName{});
 
 TEST(WaterfallRow, ReadsTheFrameAsReceivedNotTheSmoothedTrace) {
     RowRig rig;

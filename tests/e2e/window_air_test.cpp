@@ -436,7 +436,7 @@ private slots:
         QFile cqFile(m_dir + QStringLiteral("/cq.txt"));
         QVERIFY(cqFile.open(QIODevice::ReadOnly));
         const std::string cq = QString::fromLatin1(cqFile.readAll()).simplified().toStdString();
-        QTest::mouseClick(station->find<QToolButton>("CQButton"), Qt::LeftButton);
+        QTest::mouseClick(station->find("Button2"), Qt::LeftButton);  // the CQ button
         QTRY_COMPARE_WITH_TIMEOUT(station->panel(4), QStringLiteral("TX"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(station->panel(4), QStringLiteral("RX"), 90000);
 

@@ -4,7 +4,6 @@
 // click on a station's trace brings its callsign into OUTPUT while the dial's needle moves; and a CQ
 // on a clear frequency brings an answer with the operator's callsign.
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -26,7 +25,9 @@
 #include "app/qt/TForm1.h"
 #include "app/qt/TimedPauser.h"
 #include "ground/FileSource.h"
-#include "sim/modem/PskDemodulator.h"
+#include "host/WavReader.h"
+#include "modem/PskDemodulator.h"
+#include "modem/SampleRate.h"
 #include "tests/e2e/support/Station.h"
 #include "tests/e2e/support/TerminalProcess.h"
 
@@ -38,17 +39,11 @@ namespace {
 
 // Samples of an 8 kHz mono 16-bit WAV file, as floats in -1..1.
 std::vector<float> readWav(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
+    varda::host::WavReader reader;
+    if (!reader.open(path.toStdString()) || reader.sampleRate() != varda::modem::kSampleRate) return {};
     std::vector<float> samples;
-    const qsizetype dataAt = bytes.indexOf("data");
-    if (dataAt < 0) return samples;
-    for (qsizetype i = dataAt + 8; i + 1 < bytes.size(); i += 2) {
-        const auto lo = static_cast<std::uint8_t>(bytes[i]);
-        const auto hi = static_cast<std::uint8_t>(bytes[i + 1]);
-        samples.push_back(static_cast<float>(static_cast<std::int16_t>(lo | (hi << 8))) / 32768.0f);
-    }
+    std::vector<float> chunk(4096);
+    while (const std::size_t got = reader.read(chunk)) samples.insert(samples.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
     return samples;
 }
 
@@ -118,10 +113,10 @@ private slots:
 
         // The recording holds the text as a PSK31 signal at the clicked frequency.
         const std::vector<float> band = readWav(m_dir + QStringLiteral("/band.wav"));
-        QVERIFY2(band.size() > 8000, "the band was recorded");
-        varda::sim::DemodulatorConfig config;
+        QVERIFY2(band.size() > varda::modem::kSampleRate, "a second of the band or more was recorded");
+        varda::modem::DemodulatorConfig config;
         config.frequency = 1497;
-        varda::sim::PskDemodulator receiver(config);
+        varda::modem::PskDemodulator receiver(config);
         std::string decoded;
         receiver.onChar = [&](std::uint8_t c) { decoded.push_back(static_cast<char>(c)); };
         receiver.process(band.data(), band.size());

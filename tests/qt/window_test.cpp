@@ -60,6 +60,9 @@ void WindowTest::controls_data() {
         int x, y, w, h;
         const char* hint;
     };
+    // A frozen copy of the layout, kept on purpose: the window the operators know, place by place and
+    // hint by hint. An edit of the form file that moves or renames a control fails here until the
+    // copy is changed with it, so no layout change goes in unnoticed.
     const Row rows[] = {
         {"GroupBox2", 1, -5, 117, 41, ""},
         {"BPSKSpeedButton", 5, 15, 47, 23, ""},

@@ -5,13 +5,17 @@
 #include <cmath>
 #include <set>
 
-#include "ground/CommandCodes.h"
-#include "sim/board/Band.h"
-#include "sim/board/Board.h"
+#include "protocol/CommandCodes.h"
+#include "band/Band.h"
+#include "board/Board.h"
 #include "tests/support/CaseName.h"
 #include "tests/sim/board_support/ScriptedTerminal.h"
 
-namespace varda::sim {
+namespace varda::board {
+
+using namespace band;
+using namespace modem;
+using namespace protocol;
 namespace {
 
 TEST(Band, StationsAreMadeUpAndStayInsideTheBand) {
@@ -76,7 +80,8 @@ TEST_P(ListensBeforeCalling, NoCqOnTopOfTheOperator) {
         options.seed = seed;
         Band band(options);
         const double given = band.station(0).frequency();
-        band.setOperator(given + 20.0, c.operatorOnAir);
+        band.listeningAt(given + 20.0);
+        band.setKeyed(c.operatorOnAir);
         std::vector<float> block(80);
         for (int i = 0; i < 100; ++i) band.render(block.data(), block.size());
         ASSERT_TRUE(band.station(0).busy()) << "seed " << seed;
@@ -98,7 +103,8 @@ TEST(Band, StrongStationFollowsTheListeningFrequencyAtItsDistance) {
     options.stations = 0;
     options.qrm = QrmOptions{-80.0, 25.0};
     Band band(options);
-    band.setOperator(1500.0, false);
+    band.listeningAt(1500.0);
+    band.setKeyed(false);
     std::vector<float> block(80);
     for (int i = 0; i < 400; ++i) band.render(block.data(), block.size());
     ASSERT_NE(band.qrm(), nullptr);
@@ -109,28 +115,29 @@ TEST(Band, StrongStationFollowsTheListeningFrequencyAtItsDistance) {
 
 TEST(Band, TuningToACallingStationShowsItsCallsign) {
     // A seed whose first station is a strong BPSK31 one, found rather than assumed.
-    BoardOptions options;
-    options.band.stations = 1;
+    BandOptions options;
+    options.stations = 1;
     bool found = false;
     for (std::uint64_t seed = 1; seed < 50 && !found; ++seed) {
-        options.band.seed = seed;
-        Band probe(options.band);
+        options.seed = seed;
+        Band probe(options);
         const Station& s = probe.station(0);
         found = s.mode().mode == PskMode::Bpsk && s.mode().rateScale == 1.0 && s.amplitude() >= probe.amplitudeForSnr(5.0);
     }
     ASSERT_TRUE(found);
-    Board board(options);
-    test::ScriptedTerminal terminal(board);
-    const auto hz = static_cast<int>(std::lround(board.band().station(0).frequency()));
+    test::BoardOnBand rig(options);
+    test::ScriptedTerminal terminal(rig.board);
+    const auto hz = static_cast<int>(std::lround(rig.band.station(0).frequency()));
     terminal.queueCommand(cmdDcdOn);
     terminal.queueCommand(cmdAfcOn);
-    terminal.queueCommandReply({0, cmdSetFreq, static_cast<std::uint8_t>(hz >> 8), static_cast<std::uint8_t>(hz & 0xFF)});
+    const auto [hi, lo] = setFrequencyBytes(hz);
+    terminal.queueCommandReply({0, cmdSetFreq, hi, lo});
     terminal.run(40.0);
-    const std::string call = board.band().station(0).callsign();
+    const std::string call = rig.band.station(0).callsign();
     EXPECT_NE(terminal.text.find("CQ CQ CQ de " + call), std::string::npos) << terminal.text;
     EXPECT_NEAR(terminal.statuses.back().hz(), hz, 3.0);
     EXPECT_GT(terminal.phases.size(), 500u) << "one phase sample per symbol for the dial";
 }
 
 }  // namespace
-}  // namespace varda::sim
+}  // namespace varda::board

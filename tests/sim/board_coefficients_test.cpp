@@ -12,14 +12,18 @@
 
 #include <unistd.h>
 
-#include "ground/CommandCodes.h"
+#include "board/Board.h"
+#include "board/RateTable.h"
+#include "ground/LineNames.h"
 #include "link/CoefficientFile.h"
-#include "sim/board/Board.h"
-#include "sim/board/RateTable.h"
 #include "tests/support/CaseName.h"
 #include "tests/sim/board_support/ScriptedTerminal.h"
 
-namespace varda::sim {
+namespace varda::board {
+
+using namespace band;
+using namespace modem;
+using namespace protocol;
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,7 +31,7 @@ namespace fs = std::filesystem;
 // Runs tools/make_coefficients.py once into a fresh directory, removed again when the tests end.
 struct GeneratedDir {
     GeneratedDir() {
-        const fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path();
+        const fs::path root = VARDA_SOURCE_DIR;
         path = fs::temp_directory_path() / ("board_coefficients_" + std::to_string(::getpid()));
         fs::remove_all(path);
         const std::string command =
@@ -57,8 +61,9 @@ CoefficientFile readGenerated(std::string_view name) {
 
 TEST(CoefficientFiles, HoldTheCountTheBoardExpectsAndAUnitGainPulse) {
     for (const SymbolRate& rate : kSymbolRates) {
-        SCOPED_TRACE(std::string(rate.coefficientFile));
-        const CoefficientFile file = readGenerated(rate.coefficientFile);
+        const std::string_view name = findRateNames(rate.code)->coefficientFile;
+        SCOPED_TRACE(std::string(name));
+        const CoefficientFile file = readGenerated(name);
         ASSERT_TRUE(file.ok()) << file.error;
         // Exactly the expected count: a stray line end after the last number would add a 0.0.
         ASSERT_EQ(file.values.size(), kTapsPerFile);
@@ -86,14 +91,15 @@ TEST_P(CoefficientUpload, BecomesTheReceiveFilter) {
     const UploadCase& c = GetParam();
     const std::optional<SymbolRate> rate = findRate(c.rateCode);
     ASSERT_TRUE(rate);
-    const CoefficientFile file = readGenerated(rate->coefficientFile);
+    const CoefficientFile file = readGenerated(findRateNames(c.rateCode)->coefficientFile);
     ASSERT_TRUE(file.ok());
     std::vector<std::uint8_t> reply{0, c.rateCode};
     for (float v : file.values) {
-        const auto bytes = singleBytes(v);
+        const auto bytes = coefficientBytes(v);
         reply.insert(reply.end(), bytes.begin(), bytes.end());
     }
-    Board board(test::quietBoard());
+    test::BoardOnBand rig;
+    Board& board = rig.board;
     test::ScriptedTerminal terminal(board);
     if (c.rrcOff) terminal.queueCommand(cmdRrcOff);
     terminal.queueCommandReply(reply);
@@ -115,4 +121,4 @@ INSTANTIATE_TEST_SUITE_P(Rates, CoefficientUpload,
                          varda::test::CaseName{});
 
 }  // namespace
-}  // namespace varda::sim
+}  // namespace varda::board

@@ -6,17 +6,23 @@
 #include <bit>
 #include <functional>
 
-#include "ground/CommandCodes.h"
-#include "sim/board/Board.h"
-#include "sim/board/RateTable.h"
+#include "protocol/CommandCodes.h"
+#include "board/Board.h"
+#include "board/RateTable.h"
 #include "tests/support/CaseName.h"
 #include "tests/sim/board_support/ScriptedTerminal.h"
 
-namespace varda::sim {
+namespace varda::board {
+
+using namespace band;
+using namespace modem;
+using namespace protocol;
 namespace {
 
 using test::ScriptedTerminal;
 
+// The flag bits, the identification byte and the coefficients' byte order are written out here as
+// bytes on purpose: an oracle for the line that does not read the protocol's own header.
 constexpr std::uint8_t kQpskFlag = 0x40;
 constexpr std::uint8_t kRevFlag = 0x20;
 constexpr std::uint8_t kCwIdFlag = 0x10;
@@ -36,7 +42,8 @@ bool logMentions(const ScriptedTerminal& term, const std::string& what) {
 }
 
 TEST(BoardLine, IdentifiesItselfThenPollsAndReportsOnSchedule) {
-    Board board(test::quietBoard());
+    test::BoardOnBand rig;
+    Board& board = rig.board;
     ScriptedTerminal terminal(board);
     board.start();
     terminal.run(2.0);
@@ -54,7 +61,8 @@ TEST(BoardLine, IdentifiesItselfThenPollsAndReportsOnSchedule) {
 }
 
 TEST(BoardLine, StaysWithinTheLineRate) {
-    Board board(test::quietBoard());
+    test::BoardOnBand rig;
+    Board& board = rig.board;
     ScriptedTerminal terminal(board);
     board.start();
     terminal.queueCommand(cmdSpecWide);
@@ -74,7 +82,8 @@ class BoardCommand : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(BoardCommand, ChangesTheBoard) {
     const CommandCase& c = GetParam();
-    Board board(test::quietBoard());
+    test::BoardOnBand rig;
+    Board& board = rig.board;
     ScriptedTerminal terminal(board);
     board.start();
     for (const auto& reply : c.replies) terminal.queueCommandReply(reply);
@@ -139,17 +148,20 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const Board& b, const ScriptedTerminal&) { EXPECT_FALSE(b.modem().afc || b.modem().fastLock); }},
         CommandCase{"AudioLevel", {{0, cmdNfLevel, 44}},
                     [](const Board& b, const ScriptedTerminal&) { EXPECT_EQ(b.modem().level, 44); }},
-        CommandCase{"QpskVariantAndIqAndRrc", {{0, cmdQpsk9}, {0, cmdIqOn}, {0, cmdRrcOff}},
-                    [](const Board& b, const ScriptedTerminal&) {
-                        EXPECT_EQ(b.modem().qpskVariant, cmdQpsk9);
-                        EXPECT_TRUE(b.modem().iq);
-                        EXPECT_FALSE(b.modem().rrc);
+        CommandCase{"QpskVariantAndIqAreTakenQuietly", {{0, cmdQpsk9}, {0, cmdIqOn}, {0, cmdTuneUp}},
+                    [](const Board& b, const ScriptedTerminal& term) {
+                        EXPECT_TRUE(term.log.empty());
+                        EXPECT_EQ(b.modem().frequency, 1001.0) << "the board goes on with the next code";
                     }},
+        CommandCase{"RrcOffDropsTheUploadedFilter", {coefficientReply(cmdRate31, kTapsPerFile), {0, cmdRrcOff}},
+                    [](const Board& b, const ScriptedTerminal&) { EXPECT_FALSE(b.modem().matchedFilterInUse); }},
+        CommandCase{"RrcOnTakesItBack", {coefficientReply(cmdRate31, kTapsPerFile), {0, cmdRrcOff}, {0, cmdRrcOn}},
+                    [](const Board& b, const ScriptedTerminal&) { EXPECT_TRUE(b.modem().matchedFilterInUse); }},
         CommandCase{"RateWithMatchingCoefficients", {coefficientReply(cmdRate62, kTapsPerFile)},
                     [](const Board& b, const ScriptedTerminal& term) {
                         EXPECT_EQ(b.modem().rateScale, 2.0);
                         ASSERT_EQ(b.modem().coefficients.size(), 1u);
-                        EXPECT_EQ(b.modem().coefficients[0].first, "dez62.inc");
+                        EXPECT_EQ(b.modem().coefficients[0].first, cmdRate62);
                         EXPECT_FLOAT_EQ(b.modem().coefficients[0].second.back(), 0.01f * kTapsPerFile);
                         EXPECT_TRUE(term.log.empty());
                     }},
@@ -157,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const Board& b, const ScriptedTerminal&) {
                         EXPECT_EQ(b.modem().rateScale, 1.43);
                         ASSERT_EQ(b.modem().coefficients.size(), 1u);
-                        EXPECT_EQ(b.modem().coefficients[0].first, "dez31.inc");
+                        EXPECT_EQ(b.modem().coefficients[0].first, cmdRate31) << "the filter of the rate below";
                     }},
         CommandCase{"RateWithWrongCoefficientCountIsLogged", {coefficientReply(cmdRate124, kTapsPerFile + 1)},
                     [](const Board& b, const ScriptedTerminal& term) {
@@ -211,7 +223,8 @@ class BoardChatter : public ::testing::TestWithParam<ChatterCase> {};
 
 TEST_P(BoardChatter, PollsGoOnAndOneLineIsLogged) {
     const ChatterCase& c = GetParam();
-    Board board(test::quietBoard());
+    test::BoardOnBand rig;
+    Board& board = rig.board;
     ScriptedTerminal terminal(board);
     board.start();
     if (!c.reply.empty()) terminal.queueCommandReply(c.reply);
@@ -239,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
     varda::test::CaseName{});
 
 TEST(BoardLine, SpectrumViewsAndOff) {
-    Board board(test::quietBoard());
+    test::BoardOnBand rig;
+    Board& board = rig.board;
     ScriptedTerminal terminal(board);
     terminal.queueCommand(cmdSpecNarrow);
     terminal.run(3.0);
@@ -259,4 +273,4 @@ TEST(BoardLine, SpectrumViewsAndOff) {
 }
 
 }  // namespace
-}  // namespace varda::sim
+}  // namespace varda::board

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "ground/CommandCodes.h"
-#include "sim/board/ReplyParser.h"
+#include "protocol/CommandCodes.h"
+#include "board/ReplyParser.h"
 #include "tests/support/CaseName.h"
 
-namespace varda::sim {
+namespace varda::board {
+
+using namespace protocol;
 namespace {
 
 constexpr Micros ms = 1000;
@@ -131,4 +133,4 @@ TEST(ReplyParser, APollEndsTheDropAndAWholeReplyRearmsTheReport) {
 }
 
 }  // namespace
-}  // namespace varda::sim
+}  // namespace varda::board

@@ -4,13 +4,17 @@
 
 #include <cmath>
 
-#include "ground/CommandCodes.h"
-#include "sim/board/Band.h"
-#include "sim/board/Board.h"
+#include "protocol/CommandCodes.h"
+#include "band/Band.h"
+#include "board/Board.h"
 #include "tests/support/CaseName.h"
 #include "tests/sim/board_support/ScriptedTerminal.h"
 
-namespace varda::sim {
+namespace varda::board {
+
+using namespace band;
+using namespace modem;
+using namespace protocol;
 namespace {
 
 constexpr double kOperatorHz = 1234.0;
@@ -74,12 +78,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReplyStation, AnswersTheCqOnlyOnceTheOperatorIsBackOnReceive) {
     // The Morse identification after the over keeps the operator on the air for seconds.
     Band band(quietBand());
-    band.setOperator(kOperatorHz, true);
+    band.listeningAt(kOperatorHz);
+    band.setKeyed(true);
     band.operatorOver(over("cq cq de q0opr pse k"));
     runBand(band, 6.0);
     ASSERT_EQ(band.stationCount(), 1u);
     EXPECT_FALSE(band.station(0).busy()) << "not into the operator's own transmission";
-    band.setOperator(kOperatorHz, false);
+    band.listeningAt(kOperatorHz);
+    band.setKeyed(false);
     runBand(band, 0.5);
     EXPECT_TRUE(band.station(0).busy());
     EXPECT_LE(std::abs(band.station(0).frequency() - kOperatorHz), 1.0) << "on the operator's frequency";
@@ -122,7 +128,8 @@ TEST(ReplyStation, CallingAStationOfTheBandBringsItToTheOperator) {
 }
 
 TEST(ReplyStation, HearsWhatTheTerminalSentAndIsReceivedBack) {
-    Board board(test::quietBoard());
+    test::BoardOnBand rig;
+    Board& board = rig.board;
     test::ScriptedTerminal terminal(board);
     terminal.queueCommand(cmdDcdOn);
     terminal.queueCommandReply({0, cmdCallsign, 'Q', '0', 'O', 'P', 'R', 0, 255});
@@ -130,13 +137,13 @@ TEST(ReplyStation, HearsWhatTheTerminalSentAndIsReceivedBack) {
     terminal.queueTxText("cq cq de Q0OPR Q0OPR pse k");
     terminal.queueTxReply({0, cmdRx});
     terminal.run(25.0);
-    const std::string call = board.band().workingOperator();
+    const std::string call = rig.band.workingOperator();
     ASSERT_FALSE(call.empty());
-    ASSERT_EQ(board.band().stationCount(), 1u);
-    EXPECT_LE(std::abs(board.band().station(0).frequency() - 1000.0), 2.0);
+    ASSERT_EQ(rig.band.stationCount(), 1u);
+    EXPECT_LE(std::abs(rig.band.station(0).frequency() - 1000.0), 2.0);
     // The answer comes back through the board's receiver at the tuned frequency.
     EXPECT_NE(terminal.text.find("Q0OPR de " + call), std::string::npos) << terminal.text;
 }
 
 }  // namespace
-}  // namespace varda::sim
+}  // namespace varda::board

@@ -7,13 +7,17 @@
 #include <numbers>
 #include <random>
 
-#include "ground/CommandCodes.h"
-#include "sim/board/Board.h"
-#include "sim/board/SpectrumAnalyzer.h"
+#include "protocol/CommandCodes.h"
+#include "board/Board.h"
+#include "board/SpectrumAnalyzer.h"
 #include "tests/support/CaseName.h"
 #include "tests/sim/board_support/ScriptedTerminal.h"
 
-namespace varda::sim {
+namespace varda::board {
+
+using namespace band;
+using namespace modem;
+using namespace protocol;
 namespace {
 
 // Display column of a bin as the terminal draws it.
@@ -42,7 +46,7 @@ TEST_P(SpectrumTone, LandsInItsBin) {
     for (int n = 0; n < 500; ++n) {
         for (float& v : block) {
             v = static_cast<float>(0.3 * std::sin(phase)) + noise(rng);
-            phase += 2.0 * std::numbers::pi * c.toneHz / 8000.0;
+            phase += 2.0 * std::numbers::pi * c.toneHz / modem::kSampleRate;
         }
         analyzer.process(block.data(), block.size());
     }
@@ -113,7 +117,8 @@ TEST(SpectrumNoise, NoiseOnlyBandIsFlat) {
 }
 
 TEST(SpectrumLine, MorseToneAt1500ShowsAtX192InTheTerminalsStore) {
-    Board board(test::quietBoard());
+    test::BoardOnBand rig;
+    Board& board = rig.board;
     test::ScriptedTerminal terminal(board);
     terminal.queueCommand(cmdSpecWide);
     terminal.queueCommandReply({0, cmdSetFreq, 0x05, 0xDC});
@@ -136,4 +141,4 @@ TEST(SpectrumLine, MorseToneAt1500ShowsAtX192InTheTerminalsStore) {
 }
 
 }  // namespace
-}  // namespace varda::sim
+}  // namespace varda::board

@@ -6,12 +6,18 @@
 #include <algorithm>
 #include <span>
 
-#include "ground/CommandCodes.h"
-#include "sim/board/Board.h"
+#include "protocol/CommandCodes.h"
+#include "board/Board.h"
 #include "tests/sim/board_support/ScriptedTerminal.h"
 #include "tests/sim/board_support/Tone.h"
 
-namespace varda::sim {
+namespace varda::board {
+
+using namespace band;
+using namespace modem;
+using namespace protocol;
+
+constexpr auto kOneSecond = static_cast<std::size_t>(kSampleRate);
 namespace {
 
 using test::ScriptedTerminal;
@@ -33,7 +39,8 @@ void uploadCallsign(ScriptedTerminal& terminal) {
 }
 
 TEST(BoardTransmit, SendsTheQueuedTextAndEchoesItOnceModulated) {
-    Board board(test::quietBoard());
+    test::BoardOnBand rig;
+    Board& board = rig.board;
     ScriptedTerminal terminal(board);
     terminal.recordAudio = true;
     terminal.queueCommand(cmdDcdOn);  // no text from the noise
@@ -54,7 +61,7 @@ TEST(BoardTransmit, SendsTheQueuedTextAndEchoesItOnceModulated) {
     EXPECT_FALSE(terminal.statuses.back().flags & kTxFlag) << "back to receive";
     EXPECT_FALSE(board.onAir());
     // The signal is at the tuned frequency: far above the noise at another place of the band.
-    const std::span<const float> air(terminal.audio.data() + 8000, 8000 * 4);
+    const std::span<const float> air(terminal.audio.data() + kOneSecond, kOneSecond * 4);
     EXPECT_GT(pskPower(air, 1500.0), 100.0 * pskPower(air, 2500.0));
 }
 
@@ -62,7 +69,8 @@ TEST(BoardTransmit, SendsTheQueuedTextAndEchoesItOnceModulated) {
 // the polls that waited together and answers each in turn: the late text comes after the next poll
 // went out and must still be taken as text, and every command poll's keep-alive as a command.
 TEST(BoardTransmit, ABusyTerminalsLateAnswersAreEachTakenForTheirOwnPoll) {
-    Board board(test::quietBoard());
+    test::BoardOnBand rig;
+    Board& board = rig.board;
     ScriptedTerminal terminal(board);
     terminal.queueCommand(cmdDcdOn);
     terminal.queueCommand(cmdTx);
@@ -82,7 +90,8 @@ TEST(BoardTransmit, ABusyTerminalsLateAnswersAreEachTakenForTheirOwnPoll) {
 }
 
 TEST(BoardTransmit, PayloadCodeAtATransmitPollIsNotApplied) {
-    Board board(test::quietBoard());
+    test::BoardOnBand rig;
+    Board& board = rig.board;
     ScriptedTerminal terminal(board);
     terminal.queueCommand(cmdDcdOn);
     terminal.queueCommand(cmdTx);
@@ -100,13 +109,14 @@ TEST(BoardTransmit, AudioLevelScalesTheSignal) {
     double level[2] = {};
     const std::uint8_t levels[2] = {50, 200};
     for (int i = 0; i < 2; ++i) {
-        Board board(test::quietBoard());
+        test::BoardOnBand rig;
+        Board& board = rig.board;
         ScriptedTerminal terminal(board);
         terminal.recordAudio = true;
         terminal.queueCommandReply({0, cmdNfLevel, levels[i]});
         terminal.queueCommand(cmdTx);
         terminal.run(3.0);
-        level[i] = pskPower(std::span<const float>(terminal.audio.data() + 8000, 8000), 1000.0);
+        level[i] = pskPower(std::span<const float>(terminal.audio.data() + kOneSecond, kOneSecond), 1000.0);
     }
     // Four times the level is 16 times the power (12 dB); noise is far below.
     EXPECT_NEAR(10.0 * std::log10(level[1] / level[0]), 12.0, 1.0);
@@ -115,7 +125,8 @@ TEST(BoardTransmit, AudioLevelScalesTheSignal) {
 TEST(BoardTransmit, CwIdFollowsTheTransmissionWhenOn) {
     std::size_t onAir[2] = {};
     for (int withId = 0; withId < 2; ++withId) {
-        Board board(test::quietBoard());
+        test::BoardOnBand rig;
+        Board& board = rig.board;
         ScriptedTerminal terminal(board);
         uploadCallsign(terminal);
         if (withId) terminal.queueCommand(cmdCwIdOn);
@@ -131,7 +142,8 @@ TEST(BoardTransmit, CwIdFollowsTheTransmissionWhenOn) {
 }
 
 TEST(BoardTransmit, CwIdNowKeysAToneAtTheTunedFrequency) {
-    Board board(test::quietBoard());
+    test::BoardOnBand rig;
+    Board& board = rig.board;
     ScriptedTerminal terminal(board);
     terminal.recordAudio = true;
     uploadCallsign(terminal);
@@ -143,7 +155,8 @@ TEST(BoardTransmit, CwIdNowKeysAToneAtTheTunedFrequency) {
 }
 
 TEST(BoardTransmit, CwIdNowWithoutCallsignIsLogged) {
-    Board board(test::quietBoard());
+    test::BoardOnBand rig;
+    Board& board = rig.board;
     ScriptedTerminal terminal(board);
     terminal.queueCommand(cmdCwIdNow);
     terminal.run(2.0);
@@ -152,4 +165,4 @@ TEST(BoardTransmit, CwIdNowWithoutCallsignIsLogged) {
 }
 
 }  // namespace
-}  // namespace varda::sim
+}  // namespace varda::board

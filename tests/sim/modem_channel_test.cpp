@@ -7,10 +7,12 @@
 #include <numbers>
 #include <vector>
 
-#include "sim/modem/FadingChannel.h"
+#include "band/FadingChannel.h"
 #include "tests/support/CaseName.h"
 
-namespace varda::sim {
+namespace varda::modem {
+
+using namespace band;
 namespace {
 
 struct FadingCase {
@@ -30,7 +32,7 @@ class Fading : public ::testing::TestWithParam<FadingCase> {};
 // minute (about 3 good, 15 moderate with this seed; bounds a factor of three either side).
 TEST_P(Fading, KeepsThePowerOnAverageAndFadesAtItsPace) {
     const FadingCase& c = GetParam();
-    constexpr double kRate = 8000.0;
+    constexpr double kRate = kSampleRate;
     constexpr std::size_t kBlock = 800;
     FadingChannel channel(c.profile, 7, kRate);
     std::vector<float> block(kBlock);
@@ -66,4 +68,4 @@ INSTANTIATE_TEST_SUITE_P(Profiles, Fading,
                          varda::test::CaseName{});
 
 }  // namespace
-}  // namespace varda::sim
+}  // namespace varda::modem

@@ -7,10 +7,11 @@
 #include <random>
 #include <vector>
 
-#include "sim/modem/ConvolutionalCode.h"
+#include "modem/ConvolutionalCode.h"
 #include "tests/support/CaseName.h"
 
-namespace varda::sim {
+namespace varda::modem {
+
 namespace {
 
 TEST(ConvolutionalEncoder, MatchesThePublishedRegisterTable) {
@@ -78,4 +79,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, ViterbiChannel,
                          test::CaseName{});
 
 }  // namespace
-}  // namespace varda::sim
+}  // namespace varda::modem

@@ -8,15 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "sim/modem/Awgn.h"
-#include "sim/modem/PskModulator.h"
+#include "band/Awgn.h"
+#include "modem/PskModulator.h"
 #include "tests/support/CaseName.h"
 #include "tests/sim/support/Loopback.h"
 
-namespace varda::sim {
+namespace varda::modem {
+
+using namespace band;
 namespace {
 
-constexpr double kRate = 8000.0;
+constexpr double kRate = kSampleRate;
 
 // Power of one frequency in a block (a single DFT bin, any frequency).
 double powerAt(const std::vector<float>& x, std::size_t from, std::size_t n, double hz) {
@@ -133,4 +135,4 @@ TEST(PskModulator, SilentUntilKeyed) {
 }
 
 }  // namespace
-}  // namespace varda::sim
+}  // namespace varda::modem

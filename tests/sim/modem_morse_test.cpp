@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "sim/modem/MorseKeyer.h"
+#include "modem/MorseKeyer.h"
 #include "tests/support/CaseName.h"
 
-namespace varda::sim {
+namespace varda::modem {
+
 namespace {
 
 struct PatternCase {
@@ -39,7 +40,7 @@ double secondsOn(const std::vector<float>& audio, double amplitude) {
         for (std::size_t j = 0; j < window; ++j) peak = std::max(peak, std::abs(audio[i + j]));
         if (peak > 0.5 * amplitude) ++on;
     }
-    return static_cast<double>(on) / 8000.0;
+    return static_cast<double>(on) / kSampleRate;
 }
 
 struct TimingCase {
@@ -55,19 +56,19 @@ class MorseTiming : public ::testing::TestWithParam<TimingCase> {};
 
 TEST_P(MorseTiming, KeysAtTwentyWordsPerMinute) {
     const auto& c = GetParam();
-    MorseKeyer keyer(8000.0);
+    MorseKeyer keyer(kSampleRate);
     keyer.setFrequency(1000.0);
     keyer.setAmplitude(0.5);
     keyer.send(c.text);
     std::vector<float> audio;
-    while (keyer.active() && audio.size() < 8000u * 60u) {
+    while (keyer.active() && audio.size() < static_cast<std::size_t>(kSampleRate) * 60u) {
         audio.resize(audio.size() + 80, 0.0f);
         keyer.addTo(audio.data() + audio.size() - 80, 80);
     }
     const double unit = 0.06;
     // Within 10 ms: the soft edges and the 10 ms blocks the audio is made in.
     EXPECT_NEAR(secondsOn(audio, 0.5), c.onUnits * unit, 0.01) << c.name;
-    EXPECT_NEAR(static_cast<double>(audio.size()) / 8000.0, c.totalUnits * unit + 0.005, 0.01) << c.name;
+    EXPECT_NEAR(static_cast<double>(audio.size()) / kSampleRate, c.totalUnits * unit + 0.005, 0.01) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, MorseTiming,
@@ -80,4 +81,4 @@ INSTANTIATE_TEST_SUITE_P(Texts, MorseTiming,
                          test::CaseName{});
 
 }  // namespace
-}  // namespace varda::sim
+}  // namespace varda::modem

@@ -10,16 +10,18 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/modem/Awgn.h"
-#include "sim/modem/BasebandDecimator.h"
-#include "sim/modem/PreambleDetector.h"
-#include "sim/modem/PskModulator.h"
+#include "band/Awgn.h"
+#include "modem/BasebandDecimator.h"
+#include "modem/PreambleDetector.h"
+#include "modem/PskModulator.h"
 #include "tests/support/CaseName.h"
 
-namespace varda::sim {
+namespace varda::modem {
+
+using namespace band;
 namespace {
 
-constexpr double kRate = 8000.0;
+constexpr double kRate = kSampleRate;
 constexpr double kTuned = 1000.0;
 constexpr double kBaud = 31.25;
 constexpr double kLeadSeconds = 3.0;  // noise before the signal
@@ -115,4 +117,4 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName{});
 
 }  // namespace
-}  // namespace varda::sim
+}  // namespace varda::modem

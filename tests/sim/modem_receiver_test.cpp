@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "sim/modem/Awgn.h"
+#include "band/Awgn.h"
 #include "tests/sim/support/Loopback.h"
-#include "sim/modem/PskDemodulator.h"
+#include "modem/PskDemodulator.h"
 #include "tests/support/CaseName.h"
 
-namespace varda::sim {
+namespace varda::modem {
+
+using namespace band;
 namespace {
 
 struct LoopbackCase {
@@ -74,7 +76,7 @@ TEST_P(Loopback, TextComesBackWithinItsBound) {
         EXPECT_GE(result.cer, c.minCer) << c.name;
     }
     // One dial byte per symbol, all on the dial's scale and none a frame type (1 to 5).
-    EXPECT_GT(result.phaseSamples, result.samples * c.run.baud / 8000.0 * 0.95) << c.name;
+    EXPECT_GT(result.phaseSamples, result.samples * c.run.baud / kSampleRate * 0.95) << c.name;
     EXPECT_EQ(result.phaseSamplesOutOfRange, 0u) << c.name;
 }
 
@@ -234,7 +236,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Squelch,
 
 TEST(Squelch, CarrierDetectOpensOnTheSignalAndClosesWhenItEnds) {
     // Noise, a transmission at 0 dB, noise again; the detector looked at every 100 ms.
-    constexpr std::size_t kRate = 8000, kStep = 800;
+    constexpr auto kRate = static_cast<std::size_t>(kSampleRate);
+    constexpr std::size_t kStep = kRate / 10;
     PskModulator modulator({});
     const std::string text = sampleText(60);
     std::size_t next = 0;
@@ -338,4 +341,4 @@ TEST(LineEnds, OneCarriageReturnPerLineAndNoZeros) {
 }
 
 }  // namespace
-}  // namespace varda::sim
+}  // namespace varda::modem

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "sim/modem/Varicode.h"
+#include "modem/Varicode.h"
 #include "tests/support/CaseName.h"
 
-namespace varda::sim {
+namespace varda::modem {
+
 namespace {
 
 // The published table, in its own layout (one row of sixteen codes per line, first bit first),
@@ -112,4 +113,4 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName{});
 
 }  // namespace
-}  // namespace varda::sim
+}  // namespace varda::modem

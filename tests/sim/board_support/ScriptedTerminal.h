@@ -8,17 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "band/Band.h"
+#include "board/Board.h"
 #include "ground/TerminalState.h"
 #include "link/StreamDecoder.h"
-#include "sim/board/Board.h"
 
-namespace varda::sim::test {
+namespace varda::board::test {
+
+using namespace protocol;
 
 struct StatusFrame {
     std::uint8_t hi = 0;
     std::uint8_t lo = 0;
     std::uint8_t flags = 0;
-    double hz() const { return (hi * 256 + lo) / 4.0; }
+    double hz() const { return statusFrequencyHz(hi, lo); }
 };
 
 class ScriptedTerminal : public DecoderSink {
@@ -100,7 +103,7 @@ public:
     int commandPolls = 0;
     long bytesReceived = 0;
     bool recordAudio = false;
-    std::vector<float> audio;  // the band, with the board's own transmission, when recorded
+    std::vector<float> audio;  // what the board heard (the band, with its own transmission), when recorded
 
 private:
     Board& m_board;
@@ -111,12 +114,24 @@ private:
     std::array<std::uint8_t, kSpectrumBins> m_levels{};
 };
 
-// A board with no stations, for exact checks; noise only.
-inline BoardOptions quietBoard(std::uint64_t seed = 7) {
-    BoardOptions options;
-    options.band.stations = 0;
-    options.band.seed = seed;
+// A band with no stations, for exact checks; noise only.
+inline band::BandOptions quietBand(std::uint64_t seed = 7) {
+    band::BandOptions options;
+    options.stations = 0;
+    options.seed = seed;
     return options;
 }
 
-}  // namespace varda::sim::test
+// The board on the simulated band: the band is its audio port and hears its push-to-talk.
+struct BoardOnBand {
+    explicit BoardOnBand(const band::BandOptions& options = quietBand(), const BoardOptions& boardOptions = {})
+        : band(options), board(band, band, boardOptions) {
+        band.log = [this](const std::string& message) {
+            if (board.log) board.log(message);
+        };
+    }
+    band::Band band;
+    Board board;
+};
+
+}  // namespace varda::board::test

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+
+#include "modem/SampleRate.h"
 #include <span>
 
-namespace varda::sim::test {
+namespace varda::board::test {
 
-inline double tonePower(std::span<const float> x, double hz, double sampleRate = 8000.0) {
+inline double tonePower(std::span<const float> x, double hz, double sampleRate = modem::kSampleRate) {
     const double w = 2.0 * std::numbers::pi * hz / sampleRate;
     const double c = 2.0 * std::cos(w);
     double s1 = 0.0;
@@ -27,4 +29,4 @@ inline double rms(std::span<const float> x) {
     return x.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(x.size()));
 }
 
-}  // namespace varda::sim::test
+}  // namespace varda::board::test

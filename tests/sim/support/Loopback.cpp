@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <numeric>
 
-#include "sim/modem/Awgn.h"
-#include "sim/modem/PskDemodulator.h"
+#include "band/Awgn.h"
+#include "modem/PskDemodulator.h"
 
-namespace varda::sim {
+namespace varda::modem {
+
+using namespace band;
 
 std::string sampleText(std::size_t minChars) {
     // Made-up callsigns (no licensing authority issues a Q prefix) in the usual run of a contact.
@@ -50,7 +52,6 @@ double characterErrorRate(std::string_view expected, std::string_view received) 
 }
 
 LoopbackResult runLoopback(const LoopbackRun& run, std::string_view text) {
-    constexpr double kSampleRate = 8000.0;
     ModulatorConfig tx;
     tx.sampleRate = kSampleRate;
     tx.baud = run.baud;
@@ -113,4 +114,4 @@ LoopbackResult runLoopback(const LoopbackRun& run, std::string_view text) {
     return result;
 }
 
-}  // namespace varda::sim
+}  // namespace varda::modem

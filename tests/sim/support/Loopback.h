@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/modem/FadingChannel.h"
-#include "sim/modem/PskModulator.h"
+#include "band/FadingChannel.h"
+#include "modem/PskModulator.h"
 
-namespace varda::sim {
+namespace varda::modem {
 
 struct LoopbackRun {
     PskMode mode = PskMode::Bpsk;
@@ -31,7 +31,7 @@ struct LoopbackRun {
     double tailSeconds = 0.0;  // and after it
     std::uint64_t seed = 1;
     std::vector<float> receiveFilter;  // uploaded matched-filter taps; empty: the built-in filter
-    std::optional<FadingProfile> fading;  // the transmission through a fading channel (SNR of its mean)
+    std::optional<band::FadingProfile> fading;  // the transmission through a fading channel (SNR of its mean)
 };
 
 struct LoopbackResult {
@@ -57,4 +57,4 @@ std::string asReceived(std::string_view text);
 // Edit distance (insertions, deletions, substitutions) over the length of the expected text.
 double characterErrorRate(std::string_view expected, std::string_view received);
 
-}  // namespace varda::sim
+}  // namespace varda::modem

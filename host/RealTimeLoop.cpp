@@ -1,0 +1,55 @@
+#include "host/RealTimeLoop.h"
+
+#include <poll.h>
+#include <signal.h>
+
+#include <chrono>
+#include <vector>
+
+namespace varda::host {
+
+RealTimeLoop::End RealTimeLoop::run(const volatile std::sig_atomic_t& stop, double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto begin = Clock::now();
+    bool peer = m_line.peerPresent();
+    m_board.setLineOpen(peer);
+    m_board.start();
+    std::vector<std::uint8_t> incoming;
+    while (!stop) {
+        const long long wait = m_port.microsUntilReady();
+        if (wait < 0) {
+            note(m_port.error());
+            return End::SourceEnded;
+        }
+        if (wait > 0) {
+            timespec ts{static_cast<time_t>(wait / 1'000'000), static_cast<long>(wait % 1'000'000) * 1000};
+            // A pseudo-terminal nobody holds reports a hang-up at once: only the port is waited for then.
+            pollfd p{m_line.fd(), POLLIN, 0};
+            ppoll(&p, peer ? 1 : 0, &ts, nullptr);
+            if (peer && (p.revents & POLLIN)) {
+                incoming.clear();
+                if (!m_line.read(incoming)) {
+                    note("the serial line failed");
+                    return End::LineFailed;
+                }
+                m_board.receive(incoming);
+            }
+            continue;
+        }
+        const bool present = m_line.peerPresent();
+        if (present != peer) {
+            peer = present;
+            note(peer ? "the terminal opened the line" : "the terminal closed the line");
+            if (!peer) m_line.discardPending();
+        }
+        m_board.setLineOpen(peer);
+        m_board.runBlock();
+        const std::vector<std::uint8_t> out = m_board.takeLineBytes();
+        if (peer) m_line.write(out);
+        if (onBlock) onBlock(m_board.audio());
+        if (seconds > 0.0 && Clock::now() - begin >= std::chrono::duration<double>(seconds)) return End::TimeUp;
+    }
+    return End::Stopped;
+}
+
+}  // namespace varda::host
