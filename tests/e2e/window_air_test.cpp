@@ -398,7 +398,9 @@ private slots:
                 << load(QStringLiteral("module-loopback source=txB.monitor sink=rx latency_msec=60 source_dont_move=1 sink_dont_move=1"));
         for (const QString& m : modules) QVERIFY2(!m.isEmpty(), "a module did not load");
         const auto unload = qScopeGuard([&modules] {
-            for (const QString& m : modules) QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("unload-module"), m});
+            // Newest first: a loopback goes by itself with the sink it plays into.
+            for (auto m = modules.crbegin(); m != modules.crend(); ++m)
+                QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("unload-module"), *m});
         });
 
         // Noise at -30 dBFS (RMS over the whole 24 kHz), 90 s of it into each receive sink.
