@@ -8,6 +8,8 @@ namespace varda::audio {
 namespace {
 // A 16-bit sample this close to full scale was clipped at the converter, or nearly so.
 constexpr float kClipThreshold = 32767.0F / 32768.0F;
+// Longer than the transmit converter's filter (at the modem rate): after this many zeros its output is zero.
+constexpr std::size_t kConverterMemory = 400;
 }  // namespace
 
 SoundCardPort::SoundCardPort(std::unique_ptr<SoundDevice> device, const SoundCardOptions& options)
@@ -53,7 +55,18 @@ void SoundCardPort::exchange(std::span<const float> tx, std::span<float> rx) {
     for (const float x : tx) m_delayLine.push_back(x * gain);
     const std::span<const float> due(m_delayLine.data(), tx.size());
     m_playback.clear();
-    m_txConverter.process(due, m_playback);
+    // Between overs the converter's filter holds only zeros and would turn zeros into zeros: it rests,
+    // and the card gets silence of the converted length (most of the time the board receives).
+    const bool quiet = std::all_of(due.begin(), due.end(), [](float x) { return x == 0.0F; });
+    m_txQuiet = quiet ? m_txQuiet + due.size() : 0;
+    if (m_txQuiet > kConverterMemory) {
+        m_txPhase += m_txConverter.ratio() * static_cast<double>(due.size());
+        const auto owed = static_cast<std::size_t>(m_txPhase);
+        m_txPhase -= static_cast<double>(owed);
+        m_playback.assign(owed, 0.0F);
+    } else {
+        m_txConverter.process(due, m_playback);
+    }
     m_delayLine.erase(m_delayLine.begin(), m_delayLine.begin() + static_cast<std::ptrdiff_t>(tx.size()));
     m_device->write(m_playback);
 }

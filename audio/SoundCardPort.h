@@ -60,6 +60,8 @@ private:
     std::vector<float> m_received;   // modem rate, waiting to be taken
     std::vector<float> m_delayLine;  // modem rate: the lead in front of the transmit audio
     std::vector<float> m_playback;   // device rate, to the card
+    std::size_t m_txQuiet = 0;       // zero samples in a row handed to the transmit converter
+    double m_txPhase = 0.0;          // device samples owed while the converter rests
     ReceiveLevel m_level;
     std::string m_error;
 };

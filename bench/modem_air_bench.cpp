@@ -21,6 +21,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -148,3 +150,13 @@ void BM_SoundCardBoard(benchmark::State& state) {
 
 BENCHMARK(BM_SimulatedBoardOneStation)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_SoundCardBoard)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The application object is left to the system at exit: destroyed after the serial port plugin's
+// statics it crashes.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::fflush(stdout);
+    std::_Exit(0);
+}
