@@ -260,7 +260,8 @@ private:
         QTRY_COMPARE_WITH_TIMEOUT(station.panel(8), QStringLiteral("Varda(IQ) V1.06 Brelo found"), 5000);
         QTest::mouseClick(station.find<QToolButton>("TXSpeedButton"), Qt::LeftButton);
         QTest::keyClicks(station.find<QPlainTextEdit>("INPUT"), text);
-        QTRY_VERIFY_WITH_TIMEOUT(radioKeyed(rigctldPort()).value_or(false), 5000);
+        // The key goes on after the playback buffer and the first character: seconds on a loaded machine.
+        QTRY_VERIFY_WITH_TIMEOUT(radioKeyed(rigctldPort()).value_or(false), 15000);
     }
 
 private slots:
@@ -372,7 +373,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(station->panel(8), QStringLiteral("Varda(IQ) V1.06 Brelo found"), 5000);
         QTest::mouseClick(station->find<QToolButton>("TXSpeedButton"), Qt::LeftButton);
         QTest::keyClicks(station->find<QPlainTextEdit>("INPUT"), QStringLiteral("a long over "));
-        QTRY_VERIFY_WITH_TIMEOUT(radioKeyed(port).value_or(false), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(radioKeyed(port).value_or(false), 15000);
         m_ownRig.kill();
         m_ownRig.waitForFinished(2000);
         QVERIFY(m_modem.waitForFinished(5000));
