@@ -261,7 +261,9 @@ private:
         QTest::mouseClick(station.find<QToolButton>("TXSpeedButton"), Qt::LeftButton);
         QTest::keyClicks(station.find<QPlainTextEdit>("INPUT"), text);
         // The key goes on after the playback buffer and the first character: seconds on a loaded machine.
-        QTRY_VERIFY_WITH_TIMEOUT(radioKeyed(rigctldPort()).value_or(false), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(radioKeyed(rigctldPort()).value_or(false),
+                                  qPrintable(station.panel(4) + QStringLiteral(" output: ") + station.output() + QStringLiteral("\n") + log()),
+                                  15000);
     }
 
 private slots:
