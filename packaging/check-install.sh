@@ -31,6 +31,7 @@ trap stop_all EXIT
 
 echo "-- file list"
 expected="./usr/bin/varda
+./usr/bin/varda-modem
 ./usr/bin/varda-sim
 ./usr/bin/varda-station
 ./usr/share/applications/org.varda.terminal.desktop
@@ -38,6 +39,7 @@ expected="./usr/bin/varda
 ./usr/share/doc/varda/copyright
 ./usr/share/icons/hicolor/scalable/apps/org.varda.terminal.svg
 ./usr/share/lintian/overrides/varda
+./usr/share/man/man1/varda-modem.1.gz
 ./usr/share/man/man1/varda-sim.1.gz
 ./usr/share/man/man1/varda-station.1.gz
 ./usr/share/man/man1/varda.1.gz
@@ -52,7 +54,7 @@ expected="./usr/bin/varda
 actual=$(cd "$root" && find . \( -type f -o -type l \) | LC_ALL=C sort)
 [ "$actual" = "$expected" ] || fail "installed files differ:
 $(diff <(echo "$expected") <(echo "$actual") || true)"
-for program in varda varda-sim varda-station; do
+for program in varda varda-modem varda-sim varda-station; do
     [ -x "$root/usr/bin/$program" ] || fail "$program is not executable"
 done
 [ "$(wc -l <"$root/usr/share/varda/dez31.inc")" -eq 65 ] || fail "dez31.inc does not hold 65 taps"
@@ -62,11 +64,13 @@ desktop=$root/usr/share/applications/org.varda.terminal.desktop
 desktop-file-validate "$desktop"
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/org.varda.terminal.metainfo.xml"
 # The validators check each file alone; the menu entry must also find its program and its icon.
-exec_line=$(sed -n 's/^Exec=//p' "$desktop")
-[ -x "$root/usr/bin/${exec_line%% *}" ] || fail "the desktop entry starts ${exec_line%% *}, which is not installed"
+# The entry and its action ("Varda on the sound card").
+sed -n 's/^Exec=//p' "$desktop" | while read -r exec_line; do
+    [ -x "$root/usr/bin/${exec_line%% *}" ] || fail "the desktop entry starts ${exec_line%% *}, which is not installed"
+done
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "the desktop entry's icon $icon is not installed"
-for page in varda varda-sim varda-station; do
+for page in varda varda-modem varda-sim varda-station; do
     # man warns on stderr about anything it cannot lay out; a page must read cleanly.
     warnings=$(cd "$root/usr/share/man" && LC_ALL=C.UTF-8 MANWIDTH=80 \
         man --warnings -E UTF-8 -l "man1/$page.1.gz" 2>&1 >/dev/null)
@@ -77,6 +81,7 @@ echo "-- help"
 "$root/usr/bin/varda" --help | grep -q -- "--com2 DEVICE" || fail "varda --help shows no options"
 "$root/usr/bin/varda" --help | grep -q "~/.local/share/varda" || fail "varda --help does not name the station folder"
 "$root/usr/bin/varda-sim" --help | grep -q -- "--pty PATH" || fail "varda-sim --help shows no options"
+"$root/usr/bin/varda-modem" --help | grep -q -- "--ptt CHOICE" || fail "varda-modem --help shows no options"
 
 echo "-- station folder"
 home=$scratch/home

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libtinyxml2-dev
   libliquid-dev
+  libpulse-dev pulseaudio pulseaudio-utils libhamlib-utils
   clang libclang-rt-14-dev llvm
   xvfb xauth xdotool
   fonts-dejavu-core

@@ -2,6 +2,7 @@
 # Starts the terminal against the simulated board.
 #
 #   tools/run-with-sim.sh [BUILD_DIR] [RUN_DIR] [-- [--network[=rfc2217]] varda-sim options...]
+#   tools/run-with-sim.sh [BUILD_DIR] [RUN_DIR] -- --audio [varda-modem options...]
 #
 # BUILD_DIR (default ./build) holds the built programs (programs/varda-sim/varda-sim, app/qt/varda). RUN_DIR (default
 # ./run) becomes the terminal's working directory: it gets the sample Varda.ini, cq.txt and rig.txt
@@ -13,6 +14,10 @@
 # serves the board's pseudo-terminal on 127.0.0.1 at a free port (raw TCP; --network=rfc2217 for Telnet
 # with serial control), with its configuration and log in RUN_DIR, and the terminal gets --com2
 # socket://127.0.0.1:PORT (or rfc2217://...). ser2net is stopped with the board.
+#
+# --audio starts the sound-card board (varda-modem) instead, on the sound server's default devices
+# unless its options name others, with PTT by VOX unless they say otherwise; its messages go to
+# RUN_DIR/varda-modem.log.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,12 +27,14 @@ run=./run
 [ $# -gt 0 ] && [ "$1" != "--" ] && { run=$1; shift; }
 [ $# -gt 0 ] && [ "$1" = "--" ] && shift
 network=
+audio=
 sim_args=()
 for arg in "$@"; do
   case "$arg" in
     --network|--network=raw) network=raw ;;
     --network=rfc2217) network=rfc2217 ;;
     --network=*) echo "run-with-sim: --network takes raw or rfc2217, not ${arg#--network=}" >&2; exit 2 ;;
+    --audio) audio=1 ;;
     *) sim_args+=("$arg") ;;
   esac
 done
@@ -44,6 +51,16 @@ varda=
 for candidate in "$build/app/qt/varda" "$build/varda"; do
   if [ -x "$candidate" ]; then varda=$candidate; break; fi
 done
+if [ -n "$audio" ]; then
+  sim=
+  for candidate in "$build/programs/varda-modem/varda-modem" "$build/varda-modem"; do
+    if [ -x "$candidate" ]; then sim=$candidate; break; fi
+  done
+  if [ -z "$sim" ]; then
+    echo "run-with-sim: varda-modem is not in $build; build it with libpulse-dev installed (VARDA_WITH_AUDIO=ON)" >&2
+    exit 1
+  fi
+fi
 if [ ! -x "$sim" ]; then
   echo "run-with-sim: $sim not found; build first (cmake --build $build)" >&2
   exit 1
@@ -62,7 +79,13 @@ done
 python3 "$root/tools/make_coefficients.py" --out "$run" >/dev/null
 
 link=$run/ttyVARDA
-"$sim" --pty "$link" "${sim_args[@]+"${sim_args[@]}"}" &
+if [ -n "$audio" ]; then
+  link=$run/ttyMODEM
+  echo "run-with-sim: the sound-card board's messages go to $run/varda-modem.log" >&2
+  "$sim" --pty "$link" "${sim_args[@]+"${sim_args[@]}"}" 2>"$run/varda-modem.log" &
+else
+  "$sim" --pty "$link" "${sim_args[@]+"${sim_args[@]}"}" &
+fi
 sim_pid=$!
 server_pid=
 stop_all() {

@@ -33,8 +33,8 @@ CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug 
   -DVARDA_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 
-echo "== core, window and simulated-board tests under ASan/UBSan"
-ctest --test-dir build-asan -L "core|qt|sim" --output-on-failure -j "$jobs"
+echo "== core, window, simulated-board and sound-card tests under ASan/UBSan"
+ctest --test-dir build-asan -L "core|qt|sim|audio" --output-on-failure -j "$jobs"
 
 echo "== build (clang, warnings are errors, ThreadSanitizer)"
 CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDA_TSAN=ON \
