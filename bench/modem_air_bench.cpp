@@ -26,7 +26,7 @@
 
 #include "band/Awgn.h"
 #include "modem/PskDemodulator.h"
-#include "tests/sim/support/Loopback.h"
+#include "tests/support/Loopback.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ packages=(
   xvfb xauth xdotool
   fonts-dejavu-core
   dpkg-dev lintian desktop-file-utils appstream man-db
-  libhamlib-utils wsjtx nodejs
+  wsjtx nodejs
 )
 # The logbook's tests: rigctld and rigctl (libhamlib-utils), udp_daemon (wsjtx), and npm for the
 # independent ADIF reader they install into the build tree. Some nodejs builds carry npm themselves.

@@ -12,7 +12,7 @@
 #include "host/WavReader.h"
 #include "modem/SampleRate.h"
 #include "tests/sim/recordings/Recordings.h"
-#include "tests/sim/support/Loopback.h"
+#include "tests/support/Loopback.h"
 
 namespace varda {
 namespace {
