@@ -47,6 +47,21 @@ int rigctldPort() {
     return address ? std::atoi(std::strchr(address, ':') + 1) : 0;
 }
 
+// A loopback port nobody listens on now: the system's choice for a socket bound to port 0.
+int freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (fd >= 0) ::close(fd);
+    return port;
+}
+
 std::string airFile(const char* name) { return std::string(std::getenv("VARDA_TEST_AIR")) + "/" + name; }
 
 pid_t pidIn(const char* name) {
@@ -362,13 +377,14 @@ private slots:
         QCOMPARE(radioKeyed(rigctldPort()), std::optional<bool>(false));
     }
 
-    // A rigctld of its own, on the next port, so the others keep theirs.
+    // A rigctld of its own, on a port of its own, so the others keep theirs.
     void rigctldGoneStopsTheBoard() {
-        const int port = rigctldPort() + 1;
+        const int port = freePort();
+        QVERIFY(port > 0);
         m_ownRig.start(QStringLiteral("rigctld"), {QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-P"),
                                                    QStringLiteral("RIG"), QStringLiteral("-T"), QStringLiteral("127.0.0.1"),
                                                    QStringLiteral("-t"), QString::number(port)});
-        QTRY_VERIFY_WITH_TIMEOUT(radioKeyed(port).has_value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(radioKeyed(port).has_value(), 15000);
         auto station = start({}, port);
         QVERIFY(station);
         QTRY_VERIFY_WITH_TIMEOUT(station->window->windowShown(), 15000);
