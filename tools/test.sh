@@ -46,8 +46,11 @@ cmake --build build-tsan -j "$jobs"
 echo "== core, window and end-to-end tests under ThreadSanitizer"
 # A race stops the program at once, so an end-to-end case fails with it; Qt's own libraries are not
 # instrumented, and what they do inside is left to them (tools/tsan.supp).
+# The logbook's window test is left out here: it starts helper programs (node, rigctld, udp_daemon)
+# from a process that already runs threads, and clang 14's ThreadSanitizer runtime stops on its own
+# check in the child of such a fork ("tsan_rtl.cpp:234"); that test has no link thread in it.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp" \
-  ctest --test-dir build-tsan -L "core|qt|e2e" --output-on-failure -j "$jobs"
+  ctest --test-dir build-tsan -L "core|qt|e2e" -E '^qt\.logbook$' --output-on-failure -j "$jobs"
 
 echo "== fuzz targets, ${fuzz_seconds} s each"
 VARDA_JOBS="$jobs" tools/fuzz.sh "$fuzz_seconds"
