@@ -31,6 +31,7 @@
 #include "band/Awgn.h"
 #include "modem/PskDemodulator.h"
 #include "modem/PskModulator.h"
+#include "tests/e2e/support/Ser2net.h"
 #include "tests/e2e/support/Station.h"
 #include "tests/e2e/support/TerminalProcess.h"
 
@@ -45,21 +46,6 @@ using Clock = std::chrono::steady_clock;
 int rigctldPort() {
     const char* address = std::getenv("VARDA_TEST_RIGCTLD");
     return address ? std::atoi(std::strchr(address, ':') + 1) : 0;
-}
-
-// A loopback port nobody listens on now: the system's choice for a socket bound to port 0.
-int freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0) ::close(fd);
-    return port;
 }
 
 std::string airFile(const char* name) { return std::string(std::getenv("VARDA_TEST_AIR")) + "/" + name; }
@@ -379,7 +365,7 @@ private slots:
 
     // A rigctld of its own, on a port of its own, so the others keep theirs.
     void rigctldGoneStopsTheBoard() {
-        const int port = freePort();
+        const int port = varda::e2e::freePort();
         QVERIFY(port > 0);
         m_ownRig.start(QStringLiteral("rigctld"), {QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-P"),
                                                    QStringLiteral("RIG"), QStringLiteral("-T"), QStringLiteral("127.0.0.1"),

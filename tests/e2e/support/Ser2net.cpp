@@ -18,9 +18,6 @@
 
 namespace varda::e2e {
 
-namespace {
-
-// A port nobody listens on now: the system's pick for a socket bound to port 0.
 int freePort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -35,8 +32,6 @@ int freePort() {
     ::close(fd);
     return port;
 }
-
-}  // namespace
 
 std::string Ser2net::program() {
     for (const char* path : {"/usr/sbin/ser2net", "/usr/bin/ser2net", "/usr/local/sbin/ser2net", "/usr/local/bin/ser2net"}) {

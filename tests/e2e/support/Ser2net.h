@@ -12,6 +12,9 @@
 
 namespace varda::e2e {
 
+// A loopback port nobody listens on now: the system's pick for a socket bound to port 0 (0 when none).
+int freePort();
+
 class Ser2net {
 public:
     enum class Mode { Raw, Rfc2217 };
