@@ -24,13 +24,13 @@
 #include "audio/SoundCardPort.h"
 #include "board/Board.h"
 #include "host/RealTimeLoop.h"
+#include "host/StopSignals.h"
 #include "host/SerialLine.h"
 #include "modem/SampleRate.h"
 
 namespace {
 
-volatile std::sig_atomic_t g_stop = 0;
-void onSignal(int) { g_stop = 1; }
+volatile std::sig_atomic_t& g_stop = varda::host::stopFlag();
 
 struct Options {
     std::string pty;
@@ -233,13 +233,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.listDevices) return listDevices();
-    struct sigaction sa {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGHUP, &sa, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    varda::host::stopOnSignals();
     try {
         return run(options);
     } catch (const std::exception& e) {

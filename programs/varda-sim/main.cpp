@@ -21,6 +21,7 @@
 #include "board/Board.h"
 #include "host/PacedPort.h"
 #include "host/RealTimeLoop.h"
+#include "host/StopSignals.h"
 #include "host/ReplayPort.h"
 #include "host/SerialLine.h"
 #include "host/WavWriter.h"
@@ -28,8 +29,7 @@
 
 namespace {
 
-volatile std::sig_atomic_t g_stop = 0;
-void onSignal(int) { g_stop = 1; }
+volatile std::sig_atomic_t& g_stop = varda::host::stopFlag();
 
 struct Options {
     std::string pty;
@@ -159,13 +159,7 @@ int main(int argc, char** argv) {
         logLine("cannot write " + options.wav);
         return 1;
     }
-    struct sigaction sa {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGHUP, &sa, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    varda::host::stopOnSignals();
 
     // The board's air: the simulated band, or a recording. The band keys on the board's push-to-talk
     // (it hears the operator); a recording has no listeners, so the push-to-talk goes nowhere.
