@@ -30,10 +30,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/support/LineTraffic.h"
-#include "tests/e2e/support/PtyBoard.h"
-#include "tests/e2e/support/TerminalProcess.h"
-#include "tests/e2e/support/XvfbDisplay.h"
+#include "tests/support/e2e/LineTraffic.h"
+#include "tests/support/e2e/PtyBoard.h"
+#include "tests/support/e2e/TerminalProcess.h"
+#include "tests/support/e2e/XvfbDisplay.h"
 
 namespace {
 

@@ -27,10 +27,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/e2e/support/LineTraffic.h"
-#include "tests/e2e/support/PtyBoard.h"
-#include "tests/e2e/support/TerminalProcess.h"
-#include "tests/e2e/support/XvfbDisplay.h"
+#include "tests/support/e2e/LineTraffic.h"
+#include "tests/support/e2e/PtyBoard.h"
+#include "tests/support/e2e/TerminalProcess.h"
+#include "tests/support/e2e/XvfbDisplay.h"
 
 #ifndef SERIAL_ECHO_BINARY
 #error "SERIAL_ECHO_BINARY must name the bare serial echo"

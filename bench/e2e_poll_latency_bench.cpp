@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/support/PtyBoard.h"
-#include "tests/e2e/support/Ser2net.h"
-#include "tests/e2e/support/TerminalProcess.h"
+#include "tests/support/e2e/PtyBoard.h"
+#include "tests/support/e2e/Ser2net.h"
+#include "tests/support/e2e/TerminalProcess.h"
 
 namespace {
 

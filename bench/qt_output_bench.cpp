@@ -14,8 +14,8 @@
 #include <utility>
 #include <string>
 
-#include "app/qt/TForm1.h"
 #include "tests/support/Fakes.h"
+#include "window/TForm1.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "app/Terminal.h"
-#include "app/qt/Extras.h"
-#include "app/qt/TForm1.h"
-#include "app/qt/WaterfallWindow.h"
+#include "extras/Extras.h"
+#include "extras/WaterfallWindow.h"
 #include "ground/LineNames.h"
 #include "tests/support/Fakes.h"
+#include "window/TForm1.h"
 
 namespace {
 

@@ -27,8 +27,8 @@
 #include <optional>
 #include <sstream>
 
-#include "tests/e2e/support/Station.h"
-#include "tests/e2e/support/TerminalProcess.h"
+#include "tests/support/e2e/Station.h"
+#include "tests/support/e2e/TerminalProcess.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ std::optional<Run> receive(const QString& program, const QStringList& options) {
     std::optional<Run> run;
     {
         varda::e2e::Station station(link.toStdString());
-        station.window->terminal().FormCreate();
+        station.start();
         QTest::qWait(2000);
         QTest::mouseClick(station.find("AFCButton"), Qt::LeftButton);
         QTest::qWait(1000);

@@ -4,7 +4,7 @@
 #   tools/run-with-sim.sh [BUILD_DIR] [RUN_DIR] [-- [--network[=rfc2217]] varda-sim options...]
 #   tools/run-with-sim.sh [BUILD_DIR] [RUN_DIR] -- --audio [varda-modem options...]
 #
-# BUILD_DIR (default ./build) holds the built programs (programs/varda-sim/varda-sim, app/qt/varda). RUN_DIR (default
+# BUILD_DIR (default ./build) holds the built programs (programs/varda-sim/varda-sim, programs/varda/varda). RUN_DIR (default
 # ./run) becomes the terminal's working directory: it gets the sample Varda.ini, cq.txt and rig.txt
 # (files already there are kept, so local edits survive) and freshly made dez*.inc coefficient files.
 # The simulated board runs on a pseudo-terminal linked at RUN_DIR/ttyVARDA, the terminal is started
@@ -48,7 +48,7 @@ fi
 
 sim=$build/programs/varda-sim/varda-sim
 varda=
-for candidate in "$build/app/qt/varda" "$build/varda"; do
+for candidate in "$build/programs/varda/varda" "$build/varda"; do
   if [ -x "$candidate" ]; then varda=$candidate; break; fi
 done
 if [ -n "$audio" ]; then

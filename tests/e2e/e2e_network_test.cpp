@@ -8,9 +8,9 @@
 #include <optional>
 #include <thread>
 
-#include "tests/e2e/support/PtyBoard.h"
-#include "tests/e2e/support/Ser2net.h"
-#include "tests/e2e/support/TerminalProcess.h"
+#include "tests/support/e2e/PtyBoard.h"
+#include "tests/support/e2e/Ser2net.h"
+#include "tests/support/e2e/TerminalProcess.h"
 
 namespace varda::e2e {
 namespace {

@@ -32,11 +32,11 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "tests/e2e/support/DelayRelay.h"
-#include "tests/e2e/support/LineTraffic.h"
-#include "tests/e2e/support/PtyBoard.h"
-#include "tests/e2e/support/TerminalProcess.h"
-#include "tests/e2e/support/XvfbDisplay.h"
+#include "tests/support/e2e/DelayRelay.h"
+#include "tests/support/e2e/LineTraffic.h"
+#include "tests/support/e2e/PtyBoard.h"
+#include "tests/support/e2e/TerminalProcess.h"
+#include "tests/support/e2e/XvfbDisplay.h"
 
 namespace varda::e2e {
 namespace {

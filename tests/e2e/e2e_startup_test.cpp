@@ -5,8 +5,8 @@
 
 #include <thread>
 
-#include "tests/e2e/support/PtyBoard.h"
-#include "tests/e2e/support/TerminalProcess.h"
+#include "tests/support/e2e/PtyBoard.h"
+#include "tests/support/e2e/TerminalProcess.h"
 
 namespace varda::e2e {
 namespace {

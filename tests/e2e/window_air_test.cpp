@@ -31,9 +31,9 @@
 #include "band/Awgn.h"
 #include "modem/PskDemodulator.h"
 #include "modem/PskModulator.h"
-#include "tests/e2e/support/Ser2net.h"
-#include "tests/e2e/support/Station.h"
-#include "tests/e2e/support/TerminalProcess.h"
+#include "tests/support/e2e/Ser2net.h"
+#include "tests/support/e2e/Station.h"
+#include "tests/support/e2e/TerminalProcess.h"
 
 #ifndef VARDA_MODEM_BINARY
 #error "VARDA_MODEM_BINARY must name the sound-card board"
@@ -227,7 +227,7 @@ private:
         t.start();
         while (!QFileInfo::exists(link) && t.elapsed() < 5000) QTest::qWait(20);
         auto station = std::make_unique<varda::e2e::Station>(link.toStdString());
-        station->window->terminal().FormCreate();
+        station->start();
         return station;
     }
 
@@ -429,7 +429,7 @@ private slots:
         QVERIFY(modemB.waitForStarted(5000));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(linkB), 5000);
         auto stationB = std::make_unique<varda::e2e::Station>(linkB.toStdString());
-        stationB->window->terminal().FormCreate();
+        stationB->start();
         const auto stopB = qScopeGuard([&] {
             stationB.reset();
             stop(modemB);

@@ -18,14 +18,14 @@
 #include <memory>
 
 #include "app/Terminal.h"
-#include "app/qt/CommPortDriver.h"
-#include "app/qt/PortWiring.h"
-#include "app/qt/TForm1.h"
-#include "app/qt/TimedPauser.h"
 #include "ground/FileSource.h"
-#include "tests/e2e/support/Ser2net.h"
-#include "tests/e2e/support/Station.h"
-#include "tests/e2e/support/TerminalProcess.h"
+#include "port/CommPortDriver.h"
+#include "port/TimedPauser.h"
+#include "programs/varda/PortWiring.h"
+#include "tests/support/e2e/Ser2net.h"
+#include "tests/support/e2e/Station.h"
+#include "tests/support/e2e/TerminalProcess.h"
+#include "window/TForm1.h"
 
 #ifndef VARDA_SIM_BINARY
 #error "VARDA_SIM_BINARY must name the simulated board"
@@ -72,7 +72,7 @@ private slots:
         Ser2net server(link.toStdString(), mode, mode == Ser2net::Mode::Rfc2217 ? "9600n81" : "115200n81");
 
         varda::e2e::Station station(server.address());
-        station.window->terminal().FormCreate();
+        station.start();
         QTRY_VERIFY_WITH_TIMEOUT(station.window->windowShown(), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(station.panel(8), QStringLiteral("Varda(IQ) V1.06 Brelo found"), 5000);
 
@@ -100,7 +100,7 @@ private slots:
         QVERIFY(server.start());
         station.find<QAction>("Com21")->trigger();
         QCOMPARE(station.panel(8), QStringLiteral("unknown device connected"));
-        QTRY_COMPARE_WITH_TIMEOUT(station.port.status().state, varda::PortStatus::State::Open, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(station.port->status().state, varda::PortStatus::State::Open, 5000);
         station.clickSpectrum(256);
         QTRY_COMPARE_WITH_TIMEOUT(station.panel(0), QStringLiteral(" 1996.00"), 5000);
     }

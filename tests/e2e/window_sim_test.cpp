@@ -20,16 +20,16 @@
 #include <string>
 
 #include "app/Terminal.h"
-#include "app/qt/CommPortDriver.h"
-#include "app/qt/PortWiring.h"
-#include "app/qt/TForm1.h"
-#include "app/qt/TimedPauser.h"
 #include "ground/FileSource.h"
 #include "host/WavReader.h"
 #include "modem/PskDemodulator.h"
 #include "modem/SampleRate.h"
-#include "tests/e2e/support/Station.h"
-#include "tests/e2e/support/TerminalProcess.h"
+#include "port/CommPortDriver.h"
+#include "port/TimedPauser.h"
+#include "programs/varda/PortWiring.h"
+#include "tests/support/e2e/Station.h"
+#include "tests/support/e2e/TerminalProcess.h"
+#include "window/TForm1.h"
 
 #ifndef VARDA_SIM_BINARY
 #error "VARDA_SIM_BINARY must name the simulated board"
@@ -70,7 +70,7 @@ private:
         t.start();
         while (!QFileInfo::exists(link) && t.elapsed() < 5000) QTest::qWait(20);
         auto station = std::make_unique<varda::e2e::Station>(link.toStdString());
-        station->window->terminal().FormCreate();
+        station->start();
         return station;
     }
 

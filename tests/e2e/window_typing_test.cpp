@@ -3,7 +3,6 @@
 // status bar shows what the board's frames say.
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
@@ -12,13 +11,9 @@
 #include <unistd.h>
 
 #include "app/Terminal.h"
-#include "app/qt/CommPortDriver.h"
-#include "app/qt/PortWiring.h"
-#include "app/qt/TForm1.h"
-#include "app/qt/TimedPauser.h"
-#include "ground/FileSource.h"
-#include "tests/e2e/support/PtyBoard.h"
-#include "tests/e2e/support/TerminalProcess.h"
+#include "tests/support/e2e/PtyBoard.h"
+#include "tests/support/e2e/Station.h"
+#include "tests/support/e2e/TerminalProcess.h"
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
@@ -54,15 +49,9 @@ private slots:
         const varda::e2e::WorkDir dir(varda::e2e::WorkDir::Files{{"Varda.ini", "2\r\nq0key\r\n400\r\n30\r\n0\r\n"}});
         QVERIFY(chdir(dir.path().c_str()) == 0);
 
-        varda::CommPortDriver port;
-        port.mapPort(2, QString::fromStdString(board.slavePath()));
-        varda::TimedPauser pauser(port);
-        varda::WorkingDirectoryFiles files;
-        varda::TForm1 window(port, pauser, files);
-        window.setSkipStartupMessages(true);
-        QSettings settings(QStringLiteral("ports.conf"), QSettings::IniFormat);
-        varda::connectPort(port, window, settings);
-        window.terminal().FormCreate();
+        varda::e2e::Station station(board.slavePath());
+        varda::TForm1& window = *station.window;
+        station.start();
         QTRY_VERIFY_WITH_TIMEOUT(window.windowShown(), 10000);
         QCOMPARE(QString::fromStdString(window.panelText(8)), QStringLiteral("unknown device connected"));
 

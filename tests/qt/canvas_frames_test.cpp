@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "app/qt/ImageView.h"
-#include "app/qt/QtCanvas.h"
+#include "window/ImageView.h"
+#include "window/QtCanvas.h"
 
 using namespace varda;
 

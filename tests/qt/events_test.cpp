@@ -12,12 +12,12 @@
 #include <fcntl.h>
 #include <memory>
 
-#include "app/qt/CommPortDriver.h"
-#include "app/qt/ImageView.h"
-#include "app/qt/TimedPauser.h"
-#include "app/qt/UpDown.h"
 #include "ground/TxRing.h"
-#include "tests/qt/support/TestWindow.h"
+#include "port/CommPortDriver.h"
+#include "port/TimedPauser.h"
+#include "tests/support/qt/TestWindow.h"
+#include "window/ImageView.h"
+#include "window/UpDown.h"
 
 using namespace varda;
 using varda::test::TestWindow;

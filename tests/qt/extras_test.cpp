@@ -16,11 +16,11 @@
 
 #include <memory>
 
-#include "app/qt/OutputBox.h"
-#include "app/qt/OutputCalls.h"
-#include "app/qt/WaterfallWindow.h"
-#include "tests/qt/support/ExtrasWindow.h"
+#include "extras/OutputCalls.h"
+#include "extras/WaterfallWindow.h"
+#include "tests/support/qt/ExtrasWindow.h"
 #include "transmit/Macros.h"
+#include "window/OutputBox.h"
 
 using namespace varda;
 using varda::test::ExtrasWindow;

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/qt/FormControls.h"
 #include "ground/ControlNames.h"
-#include "tests/qt/support/TestWindow.h"
+#include "tests/support/qt/TestWindow.h"
+#include "window/FormControls.h"
 
 using namespace varda;
 using varda::test::TestWindow;

@@ -14,10 +14,10 @@
 #include <vector>
 #include <stdexcept>
 
-#include "app/qt/ImageView.h"
-#include "app/qt/Windows1252.h"
 #include "ground/TextCell.h"
-#include "tests/qt/support/TestWindow.h"
+#include "tests/support/qt/TestWindow.h"
+#include "window/ImageView.h"
+#include "window/Windows1252.h"
 
 using namespace varda;
 using varda::test::ctlNamed;

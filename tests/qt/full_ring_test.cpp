@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "ground/TxRing.h"
-#include "tests/qt/support/TestWindow.h"
+#include "tests/support/qt/TestWindow.h"
 
 using namespace varda;
 using varda::test::TestWindow;

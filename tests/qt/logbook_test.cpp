@@ -25,15 +25,15 @@
 #include <csignal>
 #include <sys/resource.h>
 
-#include "app/qt/LogExtras.h"
-#include "app/qt/LogQsoDialog.h"
-#include "app/qt/LogbookWindow.h"
-#include "app/qt/OutputBox.h"
-#include "app/qt/RadioClient.h"
-#include "app/qt/WaterfallWindow.h"
+#include "extras/LogExtras.h"
+#include "extras/LogQsoDialog.h"
+#include "extras/LogbookWindow.h"
+#include "extras/RadioClient.h"
+#include "extras/WaterfallWindow.h"
 #include "logbook/AdifReader.h"
 #include "logbook/AdifWriter.h"
-#include "tests/qt/support/ExtrasWindow.h"
+#include "tests/support/qt/ExtrasWindow.h"
+#include "window/OutputBox.h"
 
 using namespace varda;
 using varda::test::ExtrasWindow;

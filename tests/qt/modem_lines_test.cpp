@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/qt/SerialDevice.h"
+#include "port/SerialDevice.h"
 
 namespace {
 

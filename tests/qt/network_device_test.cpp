@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "app/qt/NetworkDevice.h"
+#include "port/NetworkDevice.h"
 
 using namespace varda;
 

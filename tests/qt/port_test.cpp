@@ -23,16 +23,16 @@
 #include <functional>
 #include <memory>
 
-#include "app/qt/CommPortDriver.h"
-#include "app/qt/DeviceDialog.h"
-#include "app/qt/DeviceList.h"
-#include "app/qt/FormControls.h"
-#include "app/qt/PortAssignments.h"
-#include "app/qt/PortWiring.h"
-#include "app/qt/SerialDevice.h"
-#include "app/qt/TForm1.h"
-#include "app/qt/TimedPauser.h"
+#include "port/CommPortDriver.h"
+#include "port/DeviceDialog.h"
+#include "port/DeviceList.h"
+#include "port/PortAssignments.h"
+#include "port/SerialDevice.h"
+#include "port/TimedPauser.h"
+#include "programs/varda/PortWiring.h"
 #include "tests/support/Fakes.h"
+#include "window/FormControls.h"
+#include "window/TForm1.h"
 
 using namespace varda;
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "tests/qt/support/TestWindow.h"
+#include "tests/support/qt/TestWindow.h"
 
 using namespace varda;
 using varda::test::TestWindow;

@@ -9,10 +9,10 @@
 
 #include <memory>
 
-#include "app/qt/InputBox.h"
-#include "app/qt/OutputBox.h"
-#include "app/qt/Windows1252.h"
-#include "tests/qt/support/TestWindow.h"
+#include "tests/support/qt/TestWindow.h"
+#include "window/InputBox.h"
+#include "window/OutputBox.h"
+#include "window/Windows1252.h"
 
 using namespace varda;
 using varda::test::TestWindow;

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "app/qt/UpDown.h"
-#include "tests/qt/support/TestWindow.h"
+#include "tests/support/qt/TestWindow.h"
+#include "window/UpDown.h"
 
 using namespace varda;
 using varda::test::TestWindow;

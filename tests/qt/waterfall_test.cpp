@@ -8,10 +8,10 @@
 #include <array>
 #include <memory>
 
-#include "app/qt/WaterfallWindow.h"
 #include "display/Spectrum.h"
 #include "display/Waterfall.h"
-#include "tests/qt/support/ExtrasWindow.h"
+#include "extras/WaterfallWindow.h"
+#include "tests/support/qt/ExtrasWindow.h"
 
 using namespace varda;
 using varda::test::ExtrasWindow;

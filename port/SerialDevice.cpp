@@ -1,0 +1,152 @@
+#include "port/SerialDevice.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace varda {
+
+SerialDevice::SerialDevice(QObject* parent) : PortDevice(parent) {
+    connect(&m_serial, &QSerialPort::readyRead, this, &SerialDevice::readAvailable);
+    connect(&m_serial, &QSerialPort::errorOccurred, this, &SerialDevice::handleError);
+}
+
+SerialDevice::~SerialDevice() { close(); }
+
+SerialDevice::Access SerialDevice::probe(const QString& path) {
+    Access access;
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0) return access;
+    access.exists = true;
+    access.readWrite = ::access(name.constData(), R_OK | W_OK) == 0;
+    const group* owner = ::getgrgid(info.st_gid);
+    access.group = owner ? QString::fromLocal8Bit(owner->gr_name) : QString::number(info.st_gid);
+    // Joining a group takes effect at the next login: the group list of this session may lag behind
+    // the group database.
+    std::vector<gid_t> session(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+    const int sessionCount = ::getgroups(static_cast<int>(session.size()), session.data());
+    bool inSession = ::getegid() == info.st_gid;
+    for (int i = 0; i < sessionCount; ++i) inSession = inSession || session[static_cast<std::size_t>(i)] == info.st_gid;
+    bool inDatabase = false;
+    if (const passwd* user = ::getpwuid(::getuid())) {
+        std::array<gid_t, 256> groups{};
+        int count = static_cast<int>(groups.size());
+        if (::getgrouplist(user->pw_name, user->pw_gid, groups.data(), &count) >= 0) {
+            for (int i = 0; i < count; ++i) inDatabase = inDatabase || groups[static_cast<std::size_t>(i)] == info.st_gid;
+        }
+    }
+    access.groupPending = inDatabase && !inSession;
+#else
+    access.exists = QFileInfo::exists(path);
+    access.readWrite = true;
+#endif
+    return access;
+}
+
+PortProblem SerialDevice::classify(QSerialPort::SerialPortError error, const Access& access) {
+    if (error == QSerialPort::DeviceNotFoundError) return PortProblem::NoSuchDevice;
+#ifdef Q_OS_UNIX
+    if (!access.exists) return PortProblem::NoSuchDevice;
+    if (!access.readWrite) return PortProblem::PermissionDenied;
+#else
+    (void)access;
+#endif
+    // Readable and writable, and still refused: another program has locked it or holds it exclusively.
+    if (error == QSerialPort::PermissionError) return PortProblem::Busy;
+    return PortProblem::Other;
+}
+
+bool SerialDevice::open(const QString& path) {
+    if (m_serial.isOpen()) return true;
+    m_status = PortStatus{};
+    m_status.device = path;
+    m_serial.setPortName(path);
+    m_serial.setBaudRate(QSerialPort::Baud115200);
+    m_serial.setDataBits(QSerialPort::Data8);
+    m_serial.setParity(QSerialPort::NoParity);
+    m_serial.setStopBits(QSerialPort::OneStop);
+    m_serial.setFlowControl(QSerialPort::NoFlowControl);
+    m_serial.setReadBufferSize(0);
+    if (!m_serial.open(QIODevice::ReadWrite)) {
+        const Access access = probe(path);
+        m_status.problem = classify(m_serial.error(), access);
+        m_status.group = access.group;
+        m_status.groupPending = access.groupPending;
+        m_status.detail = m_serial.errorString();
+        emit statusChanged();
+        return false;
+    }
+    // The system raised both modem lines as the device opened. RTS is lowered first, at once, so a
+    // transmitter keyed from RTS is not held; DTR stays on, as the board expects. A pseudo-terminal has
+    // no modem lines and refuses both, which is no reason to give up the port.
+    m_serial.setRequestToSend(false);
+    m_serial.setDataTerminalReady(true);
+    m_serial.clear(QSerialPort::AllDirections);
+    m_serial.clearError();
+    m_status.state = PortStatus::State::Open;
+    emit statusChanged();
+    return true;
+}
+
+void SerialDevice::close() {
+    if (!m_serial.isOpen()) return;
+    m_serial.close();
+    m_status.state = PortStatus::State::Closed;
+    emit statusChanged();
+}
+
+void SerialDevice::send(std::uint8_t byte) {
+    if (!m_serial.isOpen()) return;
+    const char c = static_cast<char>(byte);
+    if (m_serial.write(&c, 1) != 1) return;
+    // The board takes replies byte by byte; wait until this one has been handed on (at most 4 s).
+    if (m_serial.bytesToWrite() > 0) m_serial.waitForBytesWritten(4000);
+}
+
+void SerialDevice::waitUntilSent() {
+#ifdef Q_OS_UNIX
+    // waitForBytesWritten returns once the system has the byte; a real UART sends it later.
+    if (m_serial.isOpen()) ::tcdrain(static_cast<int>(m_serial.handle()));
+#endif
+}
+
+void SerialDevice::readAvailable() {
+    // The core finishes each event, replies included, before the next; a nested read would reorder bytes.
+    if (m_inReceive) return;
+    m_inReceive = true;
+    std::array<char, kMaxRead> buffer{};
+    while (m_serial.isOpen() && m_serial.bytesAvailable() > 0) {
+        const qint64 n = m_serial.read(buffer.data(), kMaxRead);
+        if (n <= 0) break;
+        emit received(reinterpret_cast<const std::uint8_t*>(buffer.data()), static_cast<int>(n));
+    }
+    m_inReceive = false;
+}
+
+void SerialDevice::handleError(QSerialPort::SerialPortError error) {
+    // A vanished device reports ReadError over and over (and on some systems ResourceError): close on
+    // the first one, so nothing spins, and let the window say so.
+    const bool fatal = error == QSerialPort::ReadError || error == QSerialPort::ResourceError ||
+                       error == QSerialPort::WriteError;
+    if (!fatal || !m_serial.isOpen()) return;
+    m_serial.close();
+    m_status.state = PortStatus::State::Closed;
+    m_status.problem = PortProblem::Vanished;
+    emit statusChanged();
+    emit lost();
+}
+
+}  // namespace varda
