@@ -96,6 +96,7 @@ void PskDemodulator::configureChain() {
     m_timing.reset();
     m_detector.configure(order(), m_config.baud);
     m_detector.reset();
+    m_presentSymbols = 0;
     m_snr.configure(order());
     m_afc.configure(m_config.baud, filteredRate, order(), m_config.fastLock);
     m_acquisition.configure(m_config.baud, static_cast<int>(std::lround(m_samplesPerSymbol)), order(), matchedFilter(m_samplesPerSymbol));
@@ -147,9 +148,11 @@ void PskDemodulator::setFrequency(double hz) {
 }
 
 void PskDemodulator::setAfc(bool on) {
-    // Switching off leaves the frequency where the loop had pulled it, short of a trial.
-    if (!on && m_trialSymbols > 0) setMixer(m_heldFrequency);
+    // Switching off leaves the frequency where the loop had pulled it, short of a trial (or of an
+    // opening not yet confirmed, which is one).
+    if (!on && (m_trialSymbols > 0 || openingUnconfirmed())) setMixer(m_heldFrequency);
     m_trialSymbols = 0;
+    m_presentSymbols = 0;
     m_pendingPreamble.reset();
     m_config.afc = on;
     m_afc.reset();
@@ -169,6 +172,7 @@ void PskDemodulator::setMode(PskMode mode) {
     m_snr.reset();
     m_detector.configure(order(), m_config.baud);
     m_detector.reset();
+    m_presentSymbols = 0;
     m_afc.configure(m_config.baud, m_config.sampleRate / m_decimator.factor(), order(), m_config.fastLock);
     m_acquisition.configure(m_config.baud, static_cast<int>(std::lround(m_samplesPerSymbol)), order(), matchedFilter(m_samplesPerSymbol));
     m_lineSeen = 0;
@@ -298,19 +302,33 @@ void PskDemodulator::startTrial() {
     m_trialSymbols = kLineHoldSymbols + PskModulator::frameSymbols(m_config.baud) + kTrialSymbols;
 }
 
-void PskDemodulator::followTrial() {
-    // Carrier detect confirms the place where it opens. Noise opens it now and then for a moment,
-    // though, and the loop must not keep what it pulled then: an opening shorter than a preamble
-    // that left the loop elsewhere is undone like a trial.
+bool PskDemodulator::openingUnconfirmed() const {
+    return m_presentSymbols > 0 && m_presentSymbols < PskModulator::frameSymbols(m_config.baud);
+}
+
+void PskDemodulator::followTrial(double placeBefore) {
+    // Carrier detect confirms the place where it opens: a trial move that led there is shown at
+    // once. Noise opens it now and then for a moment, though, and the loop, pulling hard on what it
+    // takes for a new signal, can run many hertz in that moment (13 Hz in 30 symbols at 125 baud).
+    // So what the loop pulls after the opening is shown only once the opening has lasted a
+    // preamble's length; an opening shorter than that which left the loop elsewhere is undone like
+    // a trial, and one that moved it a little keeps the move.
     if (m_detector.present()) {
-        if (m_presentSymbols++ == 0) m_beforeOpening = m_heldFrequency;
+        if (m_presentSymbols == 0) {
+            m_beforeOpening = m_heldFrequency;
+            m_openedAt = placeBefore;
+        }
+        if (openingUnconfirmed() || m_presentSymbols == 0) ++m_presentSymbols;
         m_trialSymbols = 0;
-        m_heldFrequency = m_frequency;
+        m_heldFrequency = openingUnconfirmed() ? m_openedAt : m_frequency;
     } else {
-        if (m_presentSymbols > 0 && m_presentSymbols < PskModulator::frameSymbols(m_config.baud) &&
-            std::abs(m_frequency - m_beforeOpening) > kShortOpeningMoveHz) {
-            m_heldFrequency = m_beforeOpening;
-            startTrial();
+        if (openingUnconfirmed()) {
+            if (std::abs(m_frequency - m_beforeOpening) > kShortOpeningMoveHz) {
+                m_heldFrequency = m_beforeOpening;
+                startTrial();
+            } else {
+                m_heldFrequency = m_frequency;
+            }
         }
         m_presentSymbols = 0;
         if (m_trialSymbols > 0 && --m_trialSymbols == 0) {
@@ -361,8 +379,9 @@ void PskDemodulator::onSymbol(std::complex<float> symbol) {
     const bool strong = m_detector.strong();
     const double change = m_afc.pushSymbol(step, m_detector.present() || lined, strong) * (strong || m_config.fastLock ? 1.0 : kWeakLoopShare);
     if (m_config.afc) {
+        const double placeBefore = m_frequency;
         if (change != 0.0) setMixer(m_frequency + change);
-        followTrial();
+        followTrial(placeBefore);
     }
     if (onPhase) onPhase(phaseByte(std::arg(step)));
     decideBit(step, current, turn);
