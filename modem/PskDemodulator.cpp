@@ -35,6 +35,10 @@ constexpr int kTrialSymbols = 128;
 // A moment's opening of carrier detect on a weak signal lets the loop move a few tenths of a hertz
 // at most; on noise it can run off by many hertz. Beyond this the move is a trial like any other.
 constexpr double kShortOpeningMoveHz = 0.25;
+// Once an opening is confirmed, the frequency shown catches up with what the loop pulled meanwhile
+// (up to a few hertz on a weak QPSK signal off tune) at this pace: a second for 4 Hz, in steps of
+// a quarter of a hertz between two 64 ms blocks, well beyond the pace at which a station drifts.
+constexpr double kShownGlideHzPerSecond = 4.0;
 // A preamble found (QPSK) opens carrier detect for the decoder's measure, which needs about a hundred
 // symbols of the over to tell, and holds it open that long: the text then comes from its first
 // character with the squelch on. It opens once the decoder, a whole preamble behind, has come to
@@ -311,8 +315,8 @@ void PskDemodulator::followTrial(double placeBefore) {
     // once. Noise opens it now and then for a moment, though, and the loop, pulling hard on what it
     // takes for a new signal, can run many hertz in that moment (13 Hz in 30 symbols at 125 baud).
     // So what the loop pulls after the opening is shown only once the opening has lasted a
-    // preamble's length; an opening shorter than that which left the loop elsewhere is undone like
-    // a trial, and one that moved it a little keeps the move.
+    // preamble's length (and then without a step); an opening shorter than that which left the
+    // loop elsewhere is undone like a trial, and one that moved it a little keeps the move.
     if (m_detector.present()) {
         if (m_presentSymbols == 0) {
             m_beforeOpening = m_heldFrequency;
@@ -320,7 +324,14 @@ void PskDemodulator::followTrial(double placeBefore) {
         }
         if (openingUnconfirmed() || m_presentSymbols == 0) ++m_presentSymbols;
         m_trialSymbols = 0;
-        m_heldFrequency = openingUnconfirmed() ? m_openedAt : m_frequency;
+        if (openingUnconfirmed()) {
+            m_heldFrequency = m_openedAt;
+        } else {
+            // Confirmed: the shown place glides to the loop's rather than stepping there, as the
+            // loop itself moves while it pulls in.
+            const double glide = kShownGlideHzPerSecond / m_config.baud;
+            m_heldFrequency += std::clamp(m_frequency - m_heldFrequency, -glide, glide);
+        }
     } else {
         if (openingUnconfirmed()) {
             if (std::abs(m_frequency - m_beforeOpening) > kShortOpeningMoveHz) {

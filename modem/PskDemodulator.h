@@ -50,7 +50,7 @@ public:
     // Where AFC has pulled it, as far as carrier detect has confirmed: a move on the acquisition's
     // word alone is a trial, shown once carrier detect opens there and undone if it does not (or
     // closes again within a preamble's length); what the loop pulls after carrier detect opens is
-    // shown once it has stayed open a preamble's length.
+    // shown once it has stayed open a preamble's length, gliding there.
     double frequency() const { return m_heldFrequency; }
     void setAfc(bool on);
     void setFastLock(bool on);
