@@ -1,10 +1,10 @@
 // The regression set of recordings (tests/sim/recordings), each played to the board as
-// `varda-sim --replay` plays it (and one through the program itself, on a pseudo-terminal): the replay port (converting a sound card's rate to the modem's) as
-// the board's audio port, the board's 10 ms blocks, and the terminal's side of the line reading
-// the text frames the board sends. The terminal sets the recording's mode and rate, tunes to the
-// listening frequency and turns AFC and squelch on, as an operator would before the over. Each
-// recording must give its text within the character error rate stated in the table; the recording
-// without an over must give nothing.
+// `varda-sim --replay` plays it: the replay port (converting a sound card's rate to the modem's)
+// as the board's audio port, the board's 10 ms blocks, and the terminal's side of the line reading
+// the text frames the board sends; one also through the program itself, on a pseudo-terminal.
+// The terminal sets the recording's mode and rate, tunes to the listening frequency and turns AFC
+// and squelch on, as an operator would before the over. Each recording must give its text within
+// the character error rate stated in the table; the recording without an over must give nothing.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
