@@ -259,6 +259,34 @@ TEST(AfcOnNoise, AMomentsOpeningLeavesTheFrequencyWhereItWasSet) {
     EXPECT_LE(largest, 0.5);
 }
 
+// A weak QPSK over off tune: its preamble puts the receiver there, and in the opening's first
+// second the loop, pulling in, runs some hertz off and back (3 Hz with this seed). The frequency the
+// operator sees must not step while the signal is held, 64 ms block to 64 ms block.
+TEST(AfcOnAnOver, TheShownFrequencyDoesNotStepWhileTheSignalIsHeld) {
+    auto run = mode(PskMode::Qpsk, 31.25, -12.0);
+    run.offsetHz = -8.0;
+    run.afc = true;
+    run.seed = 1;
+    run.leadSeconds = 2.0;
+    run.tailSeconds = 1.0;
+    run.blockSize = 512;
+    struct Look {
+        std::size_t at;
+        double frequency;
+        bool dcd;
+    };
+    std::vector<Look> trace;
+    run.afterBlock = [&](const PskDemodulator& d, std::size_t at) { trace.push_back({at, d.frequency(), d.dcd()}); };
+    const auto result = runLoopback(run, sampleText(120));
+    double largest = 0.0;
+    for (std::size_t i = 1; i < trace.size(); ++i) {
+        if (trace[i].at < result.signalFrom + 512 || trace[i].at > result.signalTo || !trace[i - 1].dcd) continue;
+        largest = std::max(largest, std::abs(trace[i].frequency - trace[i - 1].frequency));
+    }
+    EXPECT_LE(largest, 1.5);
+    EXPECT_NEAR(result.finalFrequency, 992.0, 0.5);
+}
+
 TEST(Squelch, CarrierDetectOpensOnTheSignalAndClosesWhenItEnds) {
     // Noise, a transmission at 0 dB, noise again; the detector looked at every 100 ms.
     constexpr auto kRate = static_cast<std::size_t>(kSampleRate);
