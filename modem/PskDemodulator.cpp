@@ -35,6 +35,10 @@ constexpr int kTrialSymbols = 128;
 // A moment's opening of carrier detect on a weak signal lets the loop move a few tenths of a hertz
 // at most; on noise it can run off by many hertz. Beyond this the move is a trial like any other.
 constexpr double kShortOpeningMoveHz = 0.25;
+// An opening confirms the loop's place once it has lasted this many preambles' length (about a
+// second each, in every mode). Over twelve hours of noise QPSK31 opened three times, for 24, 28
+// and 52 symbols; the last, confirmed at one preamble (32 symbols), left the loop 2.1 Hz off.
+constexpr int kConfirmingPreambles = 2;
 // Once an opening is confirmed, the frequency shown catches up with what the loop pulled meanwhile
 // (up to a few hertz on a weak QPSK signal off tune) at this pace: a second for 4 Hz, in steps of
 // a quarter of a hertz between two 64 ms blocks, well beyond the pace at which a station drifts.
@@ -307,15 +311,15 @@ void PskDemodulator::startTrial() {
 }
 
 bool PskDemodulator::openingUnconfirmed() const {
-    return m_presentSymbols > 0 && m_presentSymbols < PskModulator::frameSymbols(m_config.baud);
+    return m_presentSymbols > 0 && m_presentSymbols < kConfirmingPreambles * PskModulator::frameSymbols(m_config.baud);
 }
 
 void PskDemodulator::followTrial(double placeBefore) {
     // Carrier detect confirms the place where it opens: a trial move that led there is shown at
     // once. Noise opens it now and then for a moment, though, and the loop, pulling hard on what it
     // takes for a new signal, can run many hertz in that moment (13 Hz in 30 symbols at 125 baud).
-    // So what the loop pulls after the opening is shown only once the opening has lasted a
-    // preamble's length (and then without a step); an opening shorter than that which left the
+    // So what the loop pulls after the opening is shown only once the opening has lasted two
+    // preambles' length (and then without a step); an opening shorter than that which left the
     // loop elsewhere is undone like a trial, and one that moved it a little keeps the move.
     if (m_detector.present()) {
         if (m_presentSymbols == 0) {

@@ -49,8 +49,8 @@ public:
     void setFrequency(double hz);
     // Where AFC has pulled it, as far as carrier detect has confirmed: a move on the acquisition's
     // word alone is a trial, shown once carrier detect opens there and undone if it does not (or
-    // closes again within a preamble's length); what the loop pulls after carrier detect opens is
-    // shown once it has stayed open a preamble's length, gliding there.
+    // closes again within two preambles' length); what the loop pulls after carrier detect opens
+    // is shown once it has stayed open that long, gliding there.
     double frequency() const { return m_heldFrequency; }
     void setAfc(bool on);
     void setFastLock(bool on);
@@ -105,7 +105,7 @@ private:
     double m_frequency;      // where the mixer stands
     double m_heldFrequency;  // the last place carrier detect confirmed (or the operator set)
     int m_trialSymbols = 0;  // symbols left for carrier detect to confirm a trial move
-    int m_presentSymbols = 0;  // symbols carrier detect has been open in a row, up to a preamble's length
+    int m_presentSymbols = 0;  // symbols carrier detect has been open in a row, up to its confirmation
     double m_beforeOpening = 0.0;  // the place held when it opened
     double m_openedAt = 0.0;       // where the mixer stood when it opened, shown until the opening is confirmed
     std::optional<double> m_pendingPreamble;  // a preamble found elsewhere while a signal is held
