@@ -35,6 +35,14 @@ constexpr int kTrialSymbols = 128;
 // A moment's opening of carrier detect on a weak signal lets the loop move a few tenths of a hertz
 // at most; on noise it can run off by many hertz. Beyond this the move is a trial like any other.
 constexpr double kShortOpeningMoveHz = 0.25;
+// An opening confirms the loop's place once it has lasted this many preambles' length (about a
+// second each, in every mode). Over twelve hours of noise QPSK31 opened three times, for 24, 28
+// and 52 symbols; the last, confirmed at one preamble (32 symbols), left the loop 2.1 Hz off.
+constexpr int kConfirmingPreambles = 2;
+// Once an opening is confirmed, the frequency shown catches up with what the loop pulled meanwhile
+// (up to a few hertz on a weak QPSK signal off tune) at this pace: a second for 4 Hz, in steps of
+// a quarter of a hertz between two 64 ms blocks, well beyond the pace at which a station drifts.
+constexpr double kShownGlideHzPerSecond = 4.0;
 // A preamble found (QPSK) opens carrier detect for the decoder's measure, which needs about a hundred
 // symbols of the over to tell, and holds it open that long: the text then comes from its first
 // character with the squelch on. It opens once the decoder, a whole preamble behind, has come to
@@ -96,6 +104,7 @@ void PskDemodulator::configureChain() {
     m_timing.reset();
     m_detector.configure(order(), m_config.baud);
     m_detector.reset();
+    m_presentSymbols = 0;
     m_snr.configure(order());
     m_afc.configure(m_config.baud, filteredRate, order(), m_config.fastLock);
     m_acquisition.configure(m_config.baud, static_cast<int>(std::lround(m_samplesPerSymbol)), order(), matchedFilter(m_samplesPerSymbol));
@@ -147,9 +156,11 @@ void PskDemodulator::setFrequency(double hz) {
 }
 
 void PskDemodulator::setAfc(bool on) {
-    // Switching off leaves the frequency where the loop had pulled it, short of a trial.
-    if (!on && m_trialSymbols > 0) setMixer(m_heldFrequency);
+    // Switching off leaves the frequency where the loop had pulled it, short of a trial (or of an
+    // opening not yet confirmed, which is one).
+    if (!on && (m_trialSymbols > 0 || openingUnconfirmed())) setMixer(m_heldFrequency);
     m_trialSymbols = 0;
+    m_presentSymbols = 0;
     m_pendingPreamble.reset();
     m_config.afc = on;
     m_afc.reset();
@@ -169,6 +180,7 @@ void PskDemodulator::setMode(PskMode mode) {
     m_snr.reset();
     m_detector.configure(order(), m_config.baud);
     m_detector.reset();
+    m_presentSymbols = 0;
     m_afc.configure(m_config.baud, m_config.sampleRate / m_decimator.factor(), order(), m_config.fastLock);
     m_acquisition.configure(m_config.baud, static_cast<int>(std::lround(m_samplesPerSymbol)), order(), matchedFilter(m_samplesPerSymbol));
     m_lineSeen = 0;
@@ -298,19 +310,40 @@ void PskDemodulator::startTrial() {
     m_trialSymbols = kLineHoldSymbols + PskModulator::frameSymbols(m_config.baud) + kTrialSymbols;
 }
 
-void PskDemodulator::followTrial() {
-    // Carrier detect confirms the place where it opens. Noise opens it now and then for a moment,
-    // though, and the loop must not keep what it pulled then: an opening shorter than a preamble
-    // that left the loop elsewhere is undone like a trial.
+bool PskDemodulator::openingUnconfirmed() const {
+    return m_presentSymbols > 0 && m_presentSymbols < kConfirmingPreambles * PskModulator::frameSymbols(m_config.baud);
+}
+
+void PskDemodulator::followTrial(double placeBefore) {
+    // Carrier detect confirms the place where it opens: a trial move that led there is shown at
+    // once. Noise opens it now and then for a moment, though, and the loop, pulling hard on what it
+    // takes for a new signal, can run many hertz in that moment (13 Hz in 30 symbols at 125 baud).
+    // So what the loop pulls after the opening is shown only once the opening has lasted two
+    // preambles' length (and then without a step); an opening shorter than that which left the
+    // loop elsewhere is undone like a trial, and one that moved it a little keeps the move.
     if (m_detector.present()) {
-        if (m_presentSymbols++ == 0) m_beforeOpening = m_heldFrequency;
+        if (m_presentSymbols == 0) {
+            m_beforeOpening = m_heldFrequency;
+            m_openedAt = placeBefore;
+        }
+        if (openingUnconfirmed() || m_presentSymbols == 0) ++m_presentSymbols;
         m_trialSymbols = 0;
-        m_heldFrequency = m_frequency;
+        if (openingUnconfirmed()) {
+            m_heldFrequency = m_openedAt;
+        } else {
+            // Confirmed: the shown place glides to the loop's rather than stepping there, as the
+            // loop itself moves while it pulls in.
+            const double glide = kShownGlideHzPerSecond / m_config.baud;
+            m_heldFrequency += std::clamp(m_frequency - m_heldFrequency, -glide, glide);
+        }
     } else {
-        if (m_presentSymbols > 0 && m_presentSymbols < PskModulator::frameSymbols(m_config.baud) &&
-            std::abs(m_frequency - m_beforeOpening) > kShortOpeningMoveHz) {
-            m_heldFrequency = m_beforeOpening;
-            startTrial();
+        if (openingUnconfirmed()) {
+            if (std::abs(m_frequency - m_beforeOpening) > kShortOpeningMoveHz) {
+                m_heldFrequency = m_beforeOpening;
+                startTrial();
+            } else {
+                m_heldFrequency = m_frequency;
+            }
         }
         m_presentSymbols = 0;
         if (m_trialSymbols > 0 && --m_trialSymbols == 0) {
@@ -361,8 +394,9 @@ void PskDemodulator::onSymbol(std::complex<float> symbol) {
     const bool strong = m_detector.strong();
     const double change = m_afc.pushSymbol(step, m_detector.present() || lined, strong) * (strong || m_config.fastLock ? 1.0 : kWeakLoopShare);
     if (m_config.afc) {
+        const double placeBefore = m_frequency;
         if (change != 0.0) setMixer(m_frequency + change);
-        followTrial();
+        followTrial(placeBefore);
     }
     if (onPhase) onPhase(phaseByte(std::arg(step)));
     decideBit(step, current, turn);

@@ -49,7 +49,8 @@ public:
     void setFrequency(double hz);
     // Where AFC has pulled it, as far as carrier detect has confirmed: a move on the acquisition's
     // word alone is a trial, shown once carrier detect opens there and undone if it does not (or
-    // closes again within a preamble's length).
+    // closes again within two preambles' length); what the loop pulls after carrier detect opens
+    // is shown once it has stayed open that long, gliding there.
     double frequency() const { return m_heldFrequency; }
     void setAfc(bool on);
     void setFastLock(bool on);
@@ -91,7 +92,8 @@ private:
     void moveTo(double hz);
     void checkQuarterTurns();
     void startTrial();
-    void followTrial();
+    void followTrial(double placeBefore);
+    bool openingUnconfirmed() const;
     void decideBit(std::complex<float> step, std::complex<float> current, double turn);
     int decideBpsk(std::complex<float> step, std::complex<float> current, double turn);
     void deliver(std::uint8_t c);
@@ -103,8 +105,9 @@ private:
     double m_frequency;      // where the mixer stands
     double m_heldFrequency;  // the last place carrier detect confirmed (or the operator set)
     int m_trialSymbols = 0;  // symbols left for carrier detect to confirm a trial move
-    int m_presentSymbols = 0;  // symbols carrier detect has been open in a row
+    int m_presentSymbols = 0;  // symbols carrier detect has been open in a row, up to its confirmation
     double m_beforeOpening = 0.0;  // the place held when it opened
+    double m_openedAt = 0.0;       // where the mixer stood when it opened, shown until the opening is confirmed
     std::optional<double> m_pendingPreamble;  // a preamble found elsewhere while a signal is held
     int m_pendingSymbols = 0;
     int m_preambleAhead = 0;  // symbols until the decoder reads a preamble found on the fresh audio

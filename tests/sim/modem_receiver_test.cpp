@@ -234,6 +234,59 @@ INSTANTIATE_TEST_SUITE_P(Cases, Squelch,
                                            SquelchCase{"SignalAfterNoise", true, true, false, true}),
                          test::CaseName{});
 
+// Noise opens carrier detect for a moment now and then, and the loop, pulling hard on what it takes
+// for a new signal, runs off while it is open: here PSK125 opens for 30 symbols a minute into
+// this noise and the loop runs 13 Hz (the status frame showed 7 Hz of it). The tuned frequency the
+// operator sees must stay where it was set.
+TEST(AfcOnNoise, AMomentsOpeningLeavesTheFrequencyWhereItWasSet) {
+    DemodulatorConfig config;
+    config.baud = 125.0;
+    config.afc = true;
+    config.squelch = true;
+    PskDemodulator demodulator(config);
+    Awgn noise(6u * 7919u + 11u);
+    std::vector<float> block(512);
+    bool opened = false;
+    double largest = 0.0;
+    for (int i = 0; i < static_cast<int>(70.0 * kSampleRate / 512.0); ++i) {
+        std::fill(block.begin(), block.end(), 0.0f);
+        noise.addTo(block.data(), block.size(), 0.03);
+        demodulator.process(block.data(), block.size());
+        opened = opened || demodulator.dcd();
+        largest = std::max(largest, std::abs(demodulator.frequency() - config.frequency));
+    }
+    ASSERT_TRUE(opened) << "the noise no longer opens carrier detect: the case shows nothing";
+    EXPECT_LE(largest, 0.5);
+}
+
+// A weak QPSK over off tune: its preamble puts the receiver there, and in the opening's first
+// second the loop, pulling in, runs some hertz off and back (3 Hz with this seed). The frequency the
+// operator sees must not step while the signal is held, 64 ms block to 64 ms block.
+TEST(AfcOnAnOver, TheShownFrequencyDoesNotStepWhileTheSignalIsHeld) {
+    auto run = mode(PskMode::Qpsk, 31.25, -12.0);
+    run.offsetHz = -8.0;
+    run.afc = true;
+    run.seed = 1;
+    run.leadSeconds = 2.0;
+    run.tailSeconds = 1.0;
+    run.blockSize = 512;
+    struct Look {
+        std::size_t at;
+        double frequency;
+        bool dcd;
+    };
+    std::vector<Look> trace;
+    run.afterBlock = [&](const PskDemodulator& d, std::size_t at) { trace.push_back({at, d.frequency(), d.dcd()}); };
+    const auto result = runLoopback(run, sampleText(120));
+    double largest = 0.0;
+    for (std::size_t i = 1; i < trace.size(); ++i) {
+        if (trace[i].at < result.signalFrom + 512 || trace[i].at > result.signalTo || !trace[i - 1].dcd) continue;
+        largest = std::max(largest, std::abs(trace[i].frequency - trace[i - 1].frequency));
+    }
+    EXPECT_LE(largest, 1.5);
+    EXPECT_NEAR(result.finalFrequency, 992.0, 0.5);
+}
+
 TEST(Squelch, CarrierDetectOpensOnTheSignalAndClosesWhenItEnds) {
     // Noise, a transmission at 0 dB, noise again; the detector looked at every 100 ms.
     constexpr auto kRate = static_cast<std::size_t>(kSampleRate);

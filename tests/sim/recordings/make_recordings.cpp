@@ -1,6 +1,8 @@
-// Writes the regression set of recordings (Recordings.h) into a folder, through the simulated band
-// and its WAV writer:
-//   build/tests/sim/sim_make_recordings tests/sim/recordings
+// Writes the regression set of recordings (Recordings.h) through the simulated band and its WAV
+// writer: the band's own rows into FOLDER; with CARD_FOLDER, the band's audio of the rows that go
+// through a sound card into it, at the modem's rate, each named on standard output with the rate to
+// record it at ("NAME RATE"). make-recordings.sh plays those through the loopback:
+//   build/tests/sim/sim_make_recordings tests/sim/recordings [CARD_FOLDER]
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -61,16 +63,22 @@ bool make(const Recording& r, std::uint64_t seed, const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s FOLDER [CARD_FOLDER]\n", argv[0]);
         return 2;
     }
-    std::uint64_t seed = 1;
+    // Each row its own seed, by its place in the table.
+    std::uint64_t seed = 0;
     for (const Recording& r : kRecordings) {
-        if (!make(r, seed++, argv[1])) {
-            std::fprintf(stderr, "cannot write %s in %s\n", std::string(r.name).c_str(), argv[1]);
+        ++seed;
+        const bool card = r.soundCardRate != 0;
+        if (card && argc < 3) continue;
+        const char* folder = card ? argv[2] : argv[1];
+        if (!make(r, seed, folder)) {
+            std::fprintf(stderr, "cannot write %s in %s\n", std::string(r.name).c_str(), folder);
             return 1;
         }
+        if (card) std::printf("%s %u\n", std::string(r.name).c_str(), static_cast<unsigned>(r.soundCardRate));
     }
     return 0;
 }
