@@ -120,6 +120,11 @@ bool CommPortDriver::isOpen() const {
 }
 
 void CommPortDriver::send(std::uint8_t byte) {
+    // The replies' bytes come from the link thread itself: straight out, one after the other.
+    if (onLinkThread()) {
+        if (m_devices->active) m_devices->active->send(byte);
+        return;
+    }
     onLink([this, byte] {
         if (m_devices->active) m_devices->active->send(byte);
     });

@@ -2,13 +2,17 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSocketNotifier>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <vector>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -96,6 +100,7 @@ bool SerialDevice::open(const QString& path) {
     m_serial.setDataTerminalReady(true);
     m_serial.clear(QSerialPort::AllDirections);
     m_serial.clearError();
+    readDirectly();
     m_status.state = PortStatus::State::Open;
     emit statusChanged();
     return true;
@@ -103,6 +108,7 @@ bool SerialDevice::open(const QString& path) {
 
 void SerialDevice::close() {
     if (!m_serial.isOpen()) return;
+    stopReadingDirectly();
     m_serial.close();
     m_status.state = PortStatus::State::Closed;
     emit statusChanged();
@@ -110,6 +116,10 @@ void SerialDevice::close() {
 
 void SerialDevice::send(std::uint8_t byte) {
     if (!m_serial.isOpen()) return;
+    if (m_readable) {
+        writeDescriptor(byte);
+        return;
+    }
     const char c = static_cast<char>(byte);
     if (m_serial.write(&c, 1) != 1) return;
     // The board takes replies byte by byte; wait until this one has been handed on (at most 4 s).
@@ -128,7 +138,10 @@ void SerialDevice::readAvailable() {
     if (m_inReceive) return;
     m_inReceive = true;
     std::array<char, kMaxRead> buffer{};
-    while (m_serial.isOpen() && m_serial.bytesAvailable() > 0) {
+    while (m_readable) {
+        if (!readDescriptor(buffer.data())) break;
+    }
+    while (!m_readable && m_serial.isOpen() && m_serial.bytesAvailable() > 0) {
         const qint64 n = m_serial.read(buffer.data(), kMaxRead);
         if (n <= 0) break;
         emit received(reinterpret_cast<const std::uint8_t*>(buffer.data()), static_cast<int>(n));
@@ -141,12 +154,87 @@ void SerialDevice::handleError(QSerialPort::SerialPortError error) {
     // the first one, so nothing spins, and let the window say so.
     const bool fatal = error == QSerialPort::ReadError || error == QSerialPort::ResourceError ||
                        error == QSerialPort::WriteError;
-    if (!fatal || !m_serial.isOpen()) return;
+    if (fatal) vanish();
+}
+
+void SerialDevice::vanish() {
+    if (!m_serial.isOpen()) return;
+    stopReadingDirectly();
     m_serial.close();
     m_status.state = PortStatus::State::Closed;
     m_status.problem = PortProblem::Vanished;
     emit statusChanged();
     emit lost();
+}
+
+bool SerialDevice::readDirectly() {
+#ifdef Q_OS_UNIX
+    const int fd = static_cast<int>(m_serial.handle());
+    // QSerialPort reads into a buffer of its own as its read notifier fires; with that notifier off,
+    // this object is the only reader of the descriptor. Where it has none to turn off, it keeps reading.
+    bool quiet = false;
+    for (QSocketNotifier* notifier : m_serial.findChildren<QSocketNotifier*>()) {
+        if (notifier->type() != QSocketNotifier::Read) continue;
+        notifier->setEnabled(false);
+        quiet = true;
+    }
+    if (fd < 0 || !quiet) return false;
+    m_readable = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_readable, &QSocketNotifier::activated, this, &SerialDevice::readAvailable);
+    return true;
+#else
+    return false;
+#endif
+}
+
+void SerialDevice::stopReadingDirectly() {
+    if (!m_readable) return;
+    // The port may close from inside the notifier's own signal (a read that finds the device gone).
+    m_readable->setEnabled(false);
+    m_readable->deleteLater();
+    m_readable = nullptr;
+}
+
+bool SerialDevice::readDescriptor(char* buffer) {
+#ifdef Q_OS_UNIX
+    const ssize_t n = ::read(static_cast<int>(m_serial.handle()), buffer, kMaxRead);
+    if (n > 0) {
+        emit received(reinterpret_cast<const std::uint8_t*>(buffer), static_cast<int>(n));
+        // A short read took all there was; the notifier fires again for more.
+        return n == kMaxRead;
+    }
+    if (n < 0 && errno == EINTR) return true;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+    // End of file or an error: the device is gone (a pseudo-terminal whose other side closed says EIO).
+    vanish();
+#else
+    (void)buffer;
+#endif
+    return false;
+}
+
+void SerialDevice::writeDescriptor(std::uint8_t byte) {
+#ifdef Q_OS_UNIX
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(4000);
+    while (m_readable) {
+        const int fd = static_cast<int>(m_serial.handle());
+        const ssize_t n = ::write(fd, &byte, 1);
+        if (n == 1) return;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The system's buffer is full: wait until it takes the byte, at most 4 s in all.
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return;
+            pollfd writable{fd, POLLOUT, 0};
+            ::poll(&writable, 1, static_cast<int>(left));
+            continue;
+        }
+        vanish();
+    }
+#else
+    (void)byte;
+#endif
 }
 
 }  // namespace varda

@@ -1,8 +1,10 @@
 #include "programs/varda/PortWiring.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 
 #include <array>
 #include <cstdio>
@@ -21,6 +23,10 @@ namespace varda {
 namespace {
 
 constexpr std::array<Ctl, CommPortDriver::kPorts> kPortEntries{Ctl::Com11, Ctl::Com21, Ctl::Com31, Ctl::Com41};
+
+// The window shows what the line brought at most once per frame of the screen: a read that comes
+// sooner after the last showing waits for the frame's end, and the reads behind it join it.
+constexpr int kFrameMs = 16;
 
 void showPortState(const CommPortDriver& port, const TForm1& form, PortStatus& lastTold) {
     const FormControls& controls = form.controls();
@@ -43,25 +49,45 @@ void connectPort(CommPortDriver& port, TForm1& form, QSettings& settings) {
     // Each read is answered on the link thread, inside the gate, and shown on the window's thread: the
     // window is woken once for all the reads that arrive until it gets there.
     form.setCoreGate(&port.gate(), [&port] { port.setReader({}); });
-    port.setReader([&form, &port](const std::uint8_t* data, int size) {
-        bool wake = false;
+    const auto show = [&form, &port] {
+        form.dispatch([&form, &port] {
+            std::deque<LinkReplies::Read> reads = form.terminal().takeReceived();
+            // Drawn outside the gate: the link thread answers polls meanwhile.
+            CoreGate::Released drawing(&port.gate());
+            form.terminal().showReceived(std::move(reads));
+        });
+    };
+    auto* frameEnd = new QTimer(&form);
+    frameEnd->setSingleShot(true);
+    frameEnd->setTimerType(Qt::PreciseTimer);
+    auto shown = std::make_shared<QElapsedTimer>();
+    QObject::connect(frameEnd, &QTimer::timeout, &form, [show, shown] {
+        shown->start();
+        show();
+    });
+    // Reads wait in the queue until the window takes them; the link thread wakes the window only for
+    // the first of them, so while a frame's end is awaited no other wake-up comes.
+    const auto wake = [frameEnd, shown, show] {
+        if (frameEnd->isActive()) return;
+        const qint64 early = shown->isValid() ? kFrameMs - shown->elapsed() : 0;
+        if (early > 0) {
+            frameEnd->start(static_cast<int>(early));
+            return;
+        }
+        shown->start();
+        show();
+    };
+    port.setReader([&form, wake](const std::uint8_t* data, int size) {
+        bool first = false;
         try {
-            wake = form.terminal().answerPolls(data, size);
+            first = form.terminal().answerPolls(data, size);
         } catch (const std::exception& error) {
             const QString text = QString::fromLocal8Bit(error.what());
             QMetaObject::invokeMethod(&form, [&form, text] {
                 form.showError(kApplicationTitle, text.toLocal8Bit().toStdString());
             }, Qt::QueuedConnection);
         }
-        if (!wake) return;
-        QMetaObject::invokeMethod(&form, [&form, &port] {
-            form.dispatch([&form, &port] {
-                std::deque<LinkReplies::Read> reads = form.terminal().takeReceived();
-                // Drawn outside the gate: the link thread answers polls meanwhile.
-                CoreGate::Released drawing(&port.gate());
-                form.terminal().showReceived(std::move(reads));
-            });
-        }, Qt::QueuedConnection);
+        if (first) QMetaObject::invokeMethod(&form, wake, Qt::QueuedConnection);
     });
     QObject::connect(&port, &CommPortDriver::portLost, &form,
                      [&form] { form.dispatch([&form] { form.terminal().portLost(); }); });

@@ -1,6 +1,7 @@
 // The port as the operator meets it beyond the four COM entries: the "Serial device..." entry and its
 // dialog, assignments remembered per user (the command line winning for a run), the devices listed
-// under their stable names, and panel 8's tool tip saying why a port is not open and what to do.
+// under their stable names, and panel 8's tool tip saying why a port is not open and what to do; and
+// the serial device's bytes both ways and its going away.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -17,11 +18,16 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "port/CommPortDriver.h"
 #include "port/DeviceDialog.h"
@@ -91,6 +97,7 @@ private slots:
     void failedOpenIsClassified();
     void panelTipsSayWhatToDo_data();
     void panelTipsSayWhatToDo();
+    void serialDeviceCarriesBytesAndReportsItsLossOnce();
 };
 
 void PortTest::menuKeepsTheComEntriesAndAddsOneBelow() {
@@ -275,6 +282,53 @@ void PortTest::panelTipsSayWhatToDo() {
     QTRY_COMPARE(s.panel(8), panel8);
     QTRY_VERIFY2(s.tip(8).contains(tip), qPrintable(s.tip(8)));
     QCOMPARE(s.tip(7), QStringLiteral("COM 4 stands for ") + device);
+}
+
+void PortTest::serialDeviceCarriesBytesAndReportsItsLossOnce() {
+    auto pty = std::make_unique<Pty>();
+    SerialDevice device;
+    QVERIFY(device.open(pty->path()));
+    std::vector<std::uint8_t> got;
+    int reads = 0, oversized = 0, lost = 0;
+    connect(&device, &PortDevice::received, this, [&](const std::uint8_t* data, int size) {
+        ++reads;
+        if (size < 1 || size > PortDevice::kMaxRead) ++oversized;
+        got.insert(got.end(), data, data + size);
+    });
+    connect(&device, &PortDevice::lost, this, [&lost] { ++lost; });
+
+    // More than one read holds, every byte value, in order; written in pieces the system's buffer takes.
+    std::vector<std::uint8_t> line(3 * PortDevice::kMaxRead + 17);
+    for (std::size_t i = 0; i < line.size(); ++i) line[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+    for (std::size_t at = 0; at < line.size(); at += 1000) {
+        const std::size_t piece = std::min<std::size_t>(1000, line.size() - at);
+        QCOMPARE(::write(pty->master, line.data() + at, piece), static_cast<ssize_t>(piece));
+        QTRY_COMPARE(got.size(), at + piece);
+    }
+    QVERIFY(got == line);
+    QVERIFY(reads >= 4);
+    QCOMPARE(oversized, 0);
+
+    // Each byte sent goes out as it is sent, in order.
+    for (const std::uint8_t b : {0x00, 0x09, 0xFF, 0x00}) device.send(b);
+    std::vector<std::uint8_t> out;
+    std::array<std::uint8_t, 16> buffer{};
+    pollfd readable{pty->master, POLLIN, 0};
+    while (out.size() < 4 && ::poll(&readable, 1, 2000) == 1) {
+        const ssize_t n = ::read(pty->master, buffer.data(), buffer.size());
+        if (n <= 0) break;
+        out.insert(out.end(), buffer.begin(), buffer.begin() + n);
+    }
+    QCOMPARE(out, (std::vector<std::uint8_t>{0x00, 0x09, 0xFF, 0x00}));
+
+    // The other side goes away: the device closes and says so once, and nothing spins.
+    pty.reset();
+    QTRY_COMPARE(lost, 1);
+    QVERIFY(!device.isOpen());
+    QCOMPARE(int(device.status().problem), int(PortProblem::Vanished));
+    QTest::qWait(50);
+    QCOMPARE(lost, 1);
+    device.send(0x01);  // nothing happens on a closed device
 }
 
 QTEST_MAIN(PortTest)
