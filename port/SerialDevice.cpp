@@ -213,8 +213,18 @@ bool SerialDevice::readDescriptor(char* buffer) {
     return false;
 }
 
+void SerialDevice::writeBuffered(std::uint8_t byte) {
+    const char c = static_cast<char>(byte);
+    m_serial.write(&c, 1);
+}
+
 void SerialDevice::writeDescriptor(std::uint8_t byte) {
 #ifdef Q_OS_UNIX
+    // A byte still waiting in the port's own buffer goes first; this one queues behind it.
+    if (m_serial.bytesToWrite() > 0) {
+        writeBuffered(byte);
+        return;
+    }
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(4000);
     while (m_readable) {
@@ -225,7 +235,12 @@ void SerialDevice::writeDescriptor(std::uint8_t byte) {
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             // The system's buffer is full: wait until it takes the byte, at most 4 s in all.
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0) return;
+            if (left <= 0) {
+                // Not taken within 4 s: the port's own buffer keeps it and writes it when the
+                // system takes it, as a byte is never dropped.
+                writeBuffered(byte);
+                return;
+            }
             pollfd writable{fd, POLLOUT, 0};
             ::poll(&writable, 1, static_cast<int>(left));
             continue;

@@ -50,6 +50,7 @@ private:
     void stopReadingDirectly();
     bool readDescriptor(char* buffer);
     void writeDescriptor(std::uint8_t byte);
+    void writeBuffered(std::uint8_t byte);
 
     QSerialPort m_serial;
     QSocketNotifier* m_readable = nullptr;  // set while the bytes go straight through the descriptor
