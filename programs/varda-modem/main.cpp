@@ -134,6 +134,8 @@ bool parse(int argc, char** argv, Options& o) {
         }
     }
     o.card.leadMicros = o.keying.leadMicros;
+    // The loop, and with it the keying, runs once per piece of captured audio.
+    o.keying.pollMicros = varda::audio::PulseDevice::kCaptureFragmentMillis * 1000LL;
     return o.listDevices || o.pty.empty() != o.device.empty();
 }
 
