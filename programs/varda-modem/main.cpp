@@ -16,16 +16,16 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "audio/KeyingControl.h"
 #include "audio/PttChoice.h"
 #include "audio/PulseDevice.h"
 #include "audio/SoundCardPort.h"
 #include "board/Board.h"
+#include "host/OptionReader.h"
 #include "host/RealTimeLoop.h"
-#include "host/StopSignals.h"
 #include "host/SerialLine.h"
+#include "host/StopSignals.h"
 #include "modem/SampleRate.h"
 
 namespace {
@@ -71,72 +71,37 @@ void usage(std::FILE* to) {
         to);
 }
 
-bool parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        std::string v;
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        auto number = [&](double& out, double low, double high) {
-            if (!value(v)) return false;
-            std::size_t used = 0;
-            out = std::stod(v, &used);
-            return used == v.size() && out >= low && out <= high;
-        };
-        double x = 0.0;
-        try {
-            if (a == "--pty") {
-                if (!value(o.pty)) return false;
-            } else if (a == "--device") {
-                if (!value(o.device)) return false;
-            } else if (a == "--list-devices") {
-                o.listDevices = true;
-            } else if (a == "--rx-device") {
-                if (!value(o.sound.source)) return false;
-            } else if (a == "--tx-device") {
-                if (!value(o.sound.sink)) return false;
-            } else if (a == "--rate") {
-                if (!number(x, 8000, 192000)) return false;
-                o.sound.rate = static_cast<int>(x);
-            } else if (a == "--buffer") {
-                if (!number(x, 20, 2000)) return false;
-                o.sound.bufferMillis = static_cast<int>(x);
-            } else if (a == "--rx-ppm") {
-                if (!number(o.card.rxPpm, -10000, 10000)) return false;
-            } else if (a == "--tx-ppm") {
-                if (!number(o.card.txPpm, -10000, 10000)) return false;
-            } else if (a == "--tx-level") {
-                if (!number(o.card.txLevelDb, -60, 0)) return false;
-            } else if (a == "--ptt") {
-                if (!value(o.ptt) || !varda::audio::PttChoice::parse(o.ptt)) return false;
-            } else if (a == "--ptt-lead") {
-                if (!number(x, 0, 2000)) return false;
-                o.keying.leadMicros = static_cast<long long>(x * 1000);
-            } else if (a == "--ptt-tail") {
-                if (!number(x, 0, 2000)) return false;
-                o.keying.tailMicros = static_cast<long long>(x * 1000);
-            } else if (a == "--tx-limit") {
-                if (!number(x, 1, 86400)) return false;
-                o.keying.limitMicros = static_cast<long long>(x * 1e6);
-            } else if (a == "--seconds") {
-                if (!number(o.seconds, 0, 1e9)) return false;
-            } else if (a == "--help" || a == "-h") {
-                usage(stdout);
-                std::exit(0);
-            } else {
-                return false;
-            }
-        } catch (const std::exception&) {
-            return false;
-        }
+// False, with the reason told, when the command line cannot be used; `help` when it asks for the usage.
+bool parse(int argc, char** argv, Options& o, bool& help) {
+    varda::host::OptionReader r;
+    r.text("--pty", o.pty);
+    r.text("--device", o.device);
+    r.flag("--list-devices", o.listDevices);
+    r.text("--rx-device", o.sound.source);
+    r.text("--tx-device", o.sound.sink);
+    r.number("--rate", 8000, 192000, [&o](double x) { o.sound.rate = static_cast<int>(x); });
+    r.number("--buffer", 20, 2000, [&o](double x) { o.sound.bufferMillis = static_cast<int>(x); });
+    r.number("--rx-ppm", -10000, 10000, o.card.rxPpm);
+    r.number("--tx-ppm", -10000, 10000, o.card.txPpm);
+    r.number("--tx-level", -60, 0, o.card.txLevelDb);
+    r.value("--ptt", [&o](const std::string& v) {
+        o.ptt = v;
+        return varda::audio::PttChoice::parse(v).has_value();
+    });
+    r.number("--ptt-lead", 0, 2000, [&o](double ms) { o.keying.leadMicros = static_cast<long long>(ms * 1000); });
+    r.number("--ptt-tail", 0, 2000, [&o](double ms) { o.keying.tailMicros = static_cast<long long>(ms * 1000); });
+    r.number("--tx-limit", 1, 86400, [&o](double s) { o.keying.limitMicros = static_cast<long long>(s * 1e6); });
+    r.number("--seconds", 0, 1e9, o.seconds);
+    r.flag("--help", help);
+    r.flag("-h", help);
+    if (!r.read(argc, argv)) {
+        std::fprintf(stderr, "varda-modem: %s\n", r.error().c_str());
+        return false;
     }
     o.card.leadMicros = o.keying.leadMicros;
     // The loop, and with it the keying, runs once per piece of captured audio.
     o.keying.pollMicros = varda::audio::PulseDevice::kCaptureFragmentMillis * 1000LL;
-    return o.listDevices || o.pty.empty() != o.device.empty();
+    return help || o.listDevices || o.pty.empty() != o.device.empty();
 }
 
 void logLine(const std::string& message) { std::cerr << "varda-modem: " << message << std::endl; }
@@ -230,9 +195,14 @@ int run(const Options& options) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (!parse(argc, argv, options)) {
+    bool help = false;
+    if (!parse(argc, argv, options, help)) {
         usage(stderr);
         return 2;
+    }
+    if (help) {
+        usage(stdout);
+        return 0;
     }
     if (options.listDevices) return listDevices();
     varda::host::stopOnSignals();

@@ -15,15 +15,15 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "band/Band.h"
 #include "board/Board.h"
+#include "host/OptionReader.h"
 #include "host/PacedPort.h"
 #include "host/RealTimeLoop.h"
-#include "host/StopSignals.h"
 #include "host/ReplayPort.h"
 #include "host/SerialLine.h"
+#include "host/StopSignals.h"
 #include "host/WavWriter.h"
 #include "modem/SampleRate.h"
 
@@ -82,59 +82,38 @@ void usage(std::FILE* to) {
         to);
 }
 
-bool parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        try {
-            if (a == "--pty") {
-                if (!value(o.pty)) return false;
-            } else if (a == "--device") {
-                if (!value(o.device)) return false;
-            } else if (a == "--wav") {
-                if (!value(o.wav)) return false;
-            } else if (a == "--replay") {
-                if (!value(o.replay)) return false;
-            } else if (a == "--stations") {
-                if (!value(v)) return false;
-                o.stations = std::stoi(v);
-                if (o.stations < 0 || o.stations > 32) return false;
-            } else if (a == "--seed") {
-                if (!value(v)) return false;
-                o.seed = std::stoull(v);
-            } else if (a == "--seconds") {
-                if (!value(v)) return false;
-                o.seconds = std::stod(v);
-            } else if (a == "--fading") {
-                if (!value(v)) return false;
-                o.band.fading = varda::band::FadingProfile::named(v);
-                if (!o.band.fading) return false;
-            } else if (a == "--qrm") {
-                if (!value(v)) return false;
-                varda::band::QrmOptions qrm;
-                if (!parsePair(v, qrm.offsetHz, qrm.snrDb, true)) return false;
-                o.band.qrm = qrm;
-            } else if (a == "--impulses") {
-                if (!value(v)) return false;
-                if (!parsePair(v, o.band.impulsesPerSecond, o.band.impulsePeakDb, false) || o.band.impulsesPerSecond < 0.0) return false;
-            } else if (a == "--quiet") {
-                o.quiet = true;
-            } else if (a == "--help" || a == "-h") {
-                usage(stdout);
-                std::exit(0);
-            } else {
-                return false;
-            }
-        } catch (const std::exception&) {
-            return false;
-        }
+// False, with the reason told, when the command line cannot be used; `help` when it asks for the usage.
+bool parse(int argc, char** argv, Options& o, bool& help) {
+    varda::host::OptionReader r;
+    r.text("--pty", o.pty);
+    r.text("--device", o.device);
+    r.text("--wav", o.wav);
+    r.text("--replay", o.replay);
+    r.number("--stations", 0, 32, [&o](double n) { o.stations = static_cast<int>(n); });
+    r.value("--seed", [&o](const std::string& v) {
+        std::size_t used = 0;
+        o.seed = std::stoull(v, &used);
+        return used == v.size();
+    });
+    r.number("--seconds", 0, 1e9, o.seconds);
+    r.value("--fading", [&o](const std::string& v) { return (o.band.fading = varda::band::FadingProfile::named(v)).has_value(); });
+    r.value("--qrm", [&o](const std::string& v) {
+        varda::band::QrmOptions qrm;
+        if (!parsePair(v, qrm.offsetHz, qrm.snrDb, true)) return false;
+        o.band.qrm = qrm;
+        return true;
+    });
+    r.value("--impulses", [&o](const std::string& v) {
+        return parsePair(v, o.band.impulsesPerSecond, o.band.impulsePeakDb, false) && o.band.impulsesPerSecond >= 0.0;
+    });
+    r.flag("--quiet", o.quiet);
+    r.flag("--help", help);
+    r.flag("-h", help);
+    if (!r.read(argc, argv)) {
+        std::fprintf(stderr, "varda-sim: %s\n", r.error().c_str());
+        return false;
     }
-    return o.pty.empty() != o.device.empty();
+    return help || o.pty.empty() != o.device.empty();
 }
 
 void logLine(const std::string& message) { std::cerr << "varda-sim: " << message << std::endl; }
@@ -143,9 +122,14 @@ void logLine(const std::string& message) { std::cerr << "varda-sim: " << message
 
 int main(int argc, char** argv) {
     Options options;
-    if (!parse(argc, argv, options)) {
+    bool help = false;
+    if (!parse(argc, argv, options, help)) {
         usage(stderr);
         return 2;
+    }
+    if (help) {
+        usage(stdout);
+        return 0;
     }
     std::string error;
     auto line = options.pty.empty() ? varda::host::SerialLine::openDevice(options.device, error)
