@@ -1,6 +1,8 @@
 #include "host/OptionReader.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 namespace varda::host {
@@ -75,6 +77,22 @@ bool OptionReader::read(int argc, const char* const* argv) {
         }
     }
     return true;
+}
+
+void OptionReader::readOrExit(int argc, const char* const* argv, std::string_view program, std::string_view usage,
+                              const std::function<bool()>& complete) {
+    bool help = false;
+    flag("--help", help);
+    flag("-h", help);
+    const bool read = this->read(argc, argv);
+    if (help) {
+        std::fwrite(usage.data(), 1, usage.size(), stdout);
+        std::exit(0);
+    }
+    if (read && complete()) return;
+    if (!read) std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), m_error.c_str());
+    std::fwrite(usage.data(), 1, usage.size(), stderr);
+    std::exit(2);
 }
 
 }  // namespace varda::host

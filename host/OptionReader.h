@@ -29,6 +29,13 @@ public:
     bool read(int argc, const char* const* argv);
     const std::string& error() const { return m_error; }
 
+    // A program's whole command line, with --help and -h besides the options declared: the usage
+    // asked for is printed to standard output and ends the program with 0; a wrong command line, or
+    // one that `complete` finds short of something, prints the reason (if any) and the usage to
+    // standard error and ends it with 2.
+    void readOrExit(int argc, const char* const* argv, std::string_view program, std::string_view usage,
+                    const std::function<bool()>& complete);
+
 private:
     struct Option {
         std::string name;

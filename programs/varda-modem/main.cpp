@@ -43,36 +43,33 @@ struct Options {
     double seconds = 0.0;
 };
 
-void usage(std::FILE* to) {
-    std::fputs(
-        "usage: varda-modem (--pty PATH | --device PATH) [options]\n"
-        "       varda-modem --list-devices\n"
-        "  --pty PATH          create a pseudo-terminal and a symbolic link to it at PATH\n"
-        "  --device PATH       use a serial device at 115200 baud, 8N1\n"
-        "  --list-devices      list the sound server's sources and sinks, with descriptions\n"
-        "Sound card (through PulseAudio, or PipeWire's PulseAudio server):\n"
-        "  --rx-device NAME    source of the radio's receive audio (default: the server's default)\n"
-        "  --tx-device NAME    sink for the radio's transmit audio (default: the server's default)\n"
-        "  --rate HZ           the device's rate (default 48000; 44100 and others work too)\n"
-        "  --buffer MS         audio buffer (default 200)\n"
-        "  --rx-ppm PPM        the capture clock's error, parts per million fast (default 0)\n"
-        "  --tx-ppm PPM        the playback clock's error, parts per million fast (default 0)\n"
-        "  --tx-level DB       transmit peak in dB below full scale (default -10)\n"
-        "Push-to-talk:\n"
-        "  --ptt CHOICE        none (VOX, default), rts:DEVICE, dtr:DEVICE (add ,inverted for low\n"
-        "                      keys), rigctld[:HOST[:PORT]] (hamlib's daemon, default localhost:4532)\n"
-        "  --ptt-lead MS       keyed this long before the first transmit audio (default 50)\n"
-        "  --ptt-tail MS       keyed this long after the last transmit audio (default 50)\n"
-        "  --tx-limit S        release the transmitter after S seconds of one over (default 600)\n"
-        "  --seconds S         stop after S seconds\n"
-        "The terminal on this board:\n"
-        "  varda-modem --pty ~/.local/share/varda/ttyVARDA --ptt rigctld &\n"
-        "  varda-station --com2 ~/.local/share/varda/ttyVARDA\n",
-        to);
-}
+constexpr const char* kUsage =
+    "usage: varda-modem (--pty PATH | --device PATH) [options]\n"
+    "       varda-modem --list-devices\n"
+    "  --pty PATH          create a pseudo-terminal and a symbolic link to it at PATH\n"
+    "  --device PATH       use a serial device at 115200 baud, 8N1\n"
+    "  --list-devices      list the sound server's sources and sinks, with descriptions\n"
+    "Sound card (through PulseAudio, or PipeWire's PulseAudio server):\n"
+    "  --rx-device NAME    source of the radio's receive audio (default: the server's default)\n"
+    "  --tx-device NAME    sink for the radio's transmit audio (default: the server's default)\n"
+    "  --rate HZ           the device's rate (default 48000; 44100 and others work too)\n"
+    "  --buffer MS         audio buffer (default 200)\n"
+    "  --rx-ppm PPM        the capture clock's error, parts per million fast (default 0)\n"
+    "  --tx-ppm PPM        the playback clock's error, parts per million fast (default 0)\n"
+    "  --tx-level DB       transmit peak in dB below full scale (default -10)\n"
+    "Push-to-talk:\n"
+    "  --ptt CHOICE        none (VOX, default), rts:DEVICE, dtr:DEVICE (add ,inverted for low\n"
+    "                      keys), rigctld[:HOST[:PORT]] (hamlib's daemon, default localhost:4532)\n"
+    "  --ptt-lead MS       keyed this long before the first transmit audio (default 50)\n"
+    "  --ptt-tail MS       keyed this long after the last transmit audio (default 50)\n"
+    "  --tx-limit S        release the transmitter after S seconds of one over (default 600)\n"
+    "  --seconds S         stop after S seconds\n"
+    "The terminal on this board:\n"
+    "  varda-modem --pty ~/.local/share/varda/ttyVARDA --ptt rigctld &\n"
+    "  varda-station --com2 ~/.local/share/varda/ttyVARDA\n";
 
-// False, with the reason told, when the command line cannot be used; `help` when it asks for the usage.
-bool parse(int argc, char** argv, Options& o, bool& help) {
+// Reads the command line into `o`, or ends the program (the usage asked for, or a wrong command line).
+void parse(int argc, char** argv, Options& o) {
     varda::host::OptionReader r;
     r.text("--pty", o.pty);
     r.text("--device", o.device);
@@ -92,16 +89,10 @@ bool parse(int argc, char** argv, Options& o, bool& help) {
     r.number("--ptt-tail", 0, 2000, [&o](double ms) { o.keying.tailMicros = static_cast<long long>(ms * 1000); });
     r.number("--tx-limit", 1, 86400, [&o](double s) { o.keying.limitMicros = static_cast<long long>(s * 1e6); });
     r.number("--seconds", 0, 1e9, o.seconds);
-    r.flag("--help", help);
-    r.flag("-h", help);
-    if (!r.read(argc, argv)) {
-        std::fprintf(stderr, "varda-modem: %s\n", r.error().c_str());
-        return false;
-    }
+    r.readOrExit(argc, argv, "varda-modem", kUsage, [&o] { return o.listDevices || o.pty.empty() != o.device.empty(); });
     o.card.leadMicros = o.keying.leadMicros;
     // The loop, and with it the keying, runs once per piece of captured audio.
     o.keying.pollMicros = varda::audio::PulseDevice::kCaptureFragmentMillis * 1000LL;
-    return help || o.listDevices || o.pty.empty() != o.device.empty();
 }
 
 void logLine(const std::string& message) { std::cerr << "varda-modem: " << message << std::endl; }
@@ -195,15 +186,7 @@ int run(const Options& options) {
 
 int main(int argc, char** argv) {
     Options options;
-    bool help = false;
-    if (!parse(argc, argv, options, help)) {
-        usage(stderr);
-        return 2;
-    }
-    if (help) {
-        usage(stdout);
-        return 0;
-    }
+    parse(argc, argv, options);
     if (options.listDevices) return listDevices();
     varda::host::stopOnSignals();
     try {

@@ -56,34 +56,31 @@ bool parsePair(const std::string& text, double& a, double& b, bool secondRequire
     return used == rest.size();
 }
 
-void usage(std::FILE* to) {
-    std::fputs(
-        "usage: varda-sim (--pty PATH | --device PATH) [options]\n"
-        "  --pty PATH      create a pseudo-terminal and a symbolic link to it at PATH\n"
-        "  --device PATH   use a serial device at 115200 baud, 8N1\n"
-        "  --stations N    stations on the simulated band (default 4)\n"
-        "  --seed N        seed of the band, for repeatable runs (default 1)\n"
-        "  --quiet         no stations: noise only (the operator's own signal still shows)\n"
-        "  --wav FILE      record what the board hears as mono 16-bit WAV at the modem's rate\n"
-        "  --replay FILE   the board hears a mono WAV recording (8- or 16-bit PCM or float, any\n"
-        "                  common rate) in real time instead of the band, and stops at its end\n"
-        "  --seconds S     stop after S seconds\n"
-        "The band as operators meet it (default: a steady band, white noise only):\n"
-        "  --fading NAME   every station through a two-path HF channel: good (0.5 ms delay, 0.1 Hz\n"
-        "                  Doppler spread), moderate (1 ms, 0.5 Hz) or poor (2 ms, 1 Hz)\n"
-        "  --qrm HZ,DB     a strong station HZ from the listening frequency (negative: below), at\n"
-        "                  DB SNR, over after over\n"
-        "  --impulses R[,DB]  static crashes, R a second on average, peaking DB over the noise\n"
-        "                  (default 30)\n"
-        "SNR is the mean power of a transmission over the noise power in 3 kHz.\n"
-        "The terminal in its station folder (made by a first varda-station) against this board:\n"
-        "  varda-sim --pty ~/.local/share/varda/ttyVARDA &\n"
-        "  varda-station --com2 ~/.local/share/varda/ttyVARDA\n",
-        to);
-}
+constexpr const char* kUsage =
+    "usage: varda-sim (--pty PATH | --device PATH) [options]\n"
+    "  --pty PATH      create a pseudo-terminal and a symbolic link to it at PATH\n"
+    "  --device PATH   use a serial device at 115200 baud, 8N1\n"
+    "  --stations N    stations on the simulated band (default 4)\n"
+    "  --seed N        seed of the band, for repeatable runs (default 1)\n"
+    "  --quiet         no stations: noise only (the operator's own signal still shows)\n"
+    "  --wav FILE      record what the board hears as mono 16-bit WAV at the modem's rate\n"
+    "  --replay FILE   the board hears a mono WAV recording (8- or 16-bit PCM or float, any\n"
+    "                  common rate) in real time instead of the band, and stops at its end\n"
+    "  --seconds S     stop after S seconds\n"
+    "The band as operators meet it (default: a steady band, white noise only):\n"
+    "  --fading NAME   every station through a two-path HF channel: good (0.5 ms delay, 0.1 Hz\n"
+    "                  Doppler spread), moderate (1 ms, 0.5 Hz) or poor (2 ms, 1 Hz)\n"
+    "  --qrm HZ,DB     a strong station HZ from the listening frequency (negative: below), at\n"
+    "                  DB SNR, over after over\n"
+    "  --impulses R[,DB]  static crashes, R a second on average, peaking DB over the noise\n"
+    "                  (default 30)\n"
+    "SNR is the mean power of a transmission over the noise power in 3 kHz.\n"
+    "The terminal in its station folder (made by a first varda-station) against this board:\n"
+    "  varda-sim --pty ~/.local/share/varda/ttyVARDA &\n"
+    "  varda-station --com2 ~/.local/share/varda/ttyVARDA\n";
 
-// False, with the reason told, when the command line cannot be used; `help` when it asks for the usage.
-bool parse(int argc, char** argv, Options& o, bool& help) {
+// Reads the command line into `o`, or ends the program (the usage asked for, or a wrong command line).
+void parse(int argc, char** argv, Options& o) {
     varda::host::OptionReader r;
     r.text("--pty", o.pty);
     r.text("--device", o.device);
@@ -107,13 +104,7 @@ bool parse(int argc, char** argv, Options& o, bool& help) {
         return parsePair(v, o.band.impulsesPerSecond, o.band.impulsePeakDb, false) && o.band.impulsesPerSecond >= 0.0;
     });
     r.flag("--quiet", o.quiet);
-    r.flag("--help", help);
-    r.flag("-h", help);
-    if (!r.read(argc, argv)) {
-        std::fprintf(stderr, "varda-sim: %s\n", r.error().c_str());
-        return false;
-    }
-    return help || o.pty.empty() != o.device.empty();
+    r.readOrExit(argc, argv, "varda-sim", kUsage, [&o] { return o.pty.empty() != o.device.empty(); });
 }
 
 void logLine(const std::string& message) { std::cerr << "varda-sim: " << message << std::endl; }
@@ -122,15 +113,7 @@ void logLine(const std::string& message) { std::cerr << "varda-sim: " << message
 
 int main(int argc, char** argv) {
     Options options;
-    bool help = false;
-    if (!parse(argc, argv, options, help)) {
-        usage(stderr);
-        return 2;
-    }
-    if (help) {
-        usage(stdout);
-        return 0;
-    }
+    parse(argc, argv, options);
     std::string error;
     auto line = options.pty.empty() ? varda::host::SerialLine::openDevice(options.device, error)
                                     : varda::host::SerialLine::openPty(options.pty, error);

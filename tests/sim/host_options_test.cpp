@@ -2,6 +2,7 @@
 // command line can be wrong stops the reading with the reason.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -91,3 +92,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Wrong>& row) { return std::string(row.param.name); });
 
 }  // namespace
+
+// A program's whole command line: asked for the usage it ends with 0; a wrong one, or one the program
+// finds incomplete, ends it with 2 and the reason and the usage on standard error.
+TEST(OptionReaderDeathTest, EndsTheProgramAsItsCommandLineSays) {
+    const auto run = [](std::vector<const char*> argv, bool complete) {
+        std::string pty;
+        OptionReader r;
+        r.text("--pty", pty);
+        argv.insert(argv.begin(), "program");
+        r.readOrExit(static_cast<int>(argv.size()), argv.data(), "program", "usage: program --pty PATH\n",
+                     [complete] { return complete; });
+        std::exit(7);  // read whole and complete: the program goes on
+    };
+    EXPECT_EXIT(run({"--pty", "x"}, true), testing::ExitedWithCode(7), "");
+    EXPECT_EXIT(run({"--pty", "x", "--help"}, true), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(run({"-h", "--loud"}, true), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(run({"--loud"}, true), testing::ExitedWithCode(2), "program: unknown option --loud\nusage: program");
+    EXPECT_EXIT(run({}, false), testing::ExitedWithCode(2), "^usage: program --pty PATH");
+}
