@@ -78,7 +78,10 @@ std::optional<bool> radioKeyed(int port) {
     return keyed;
 }
 
-// Watches the radio's PTT every 5 ms and keeps each change with its time.
+// Watches the radio's PTT every 5 ms over one connection to rigctld, on a thread of its own, and keeps
+// each change with its time. The window's thread only reads what it saw: a connection made from the
+// window's thread for every look held the window (and with it the terminal's answers to the board's
+// polls) while rigctld was slow to take it, and a new connection every 5 ms made rigctld slow.
 class PttWatch {
 public:
     explicit PttWatch(int port) : m_port(port), m_thread([this] { run(); }) {}
@@ -90,27 +93,51 @@ public:
         std::lock_guard<std::mutex> guard(m_mutex);
         return m_changes;
     }
-    bool keyedNow() {
+    // The last answer; nullopt before the first one and while rigctld does not answer.
+    std::optional<bool> state() {
         std::lock_guard<std::mutex> guard(m_mutex);
-        return !m_changes.empty() && m_changes.back().second;
+        return m_state;
     }
 
 private:
     void run() {
-        std::optional<bool> last;
+        int fd = -1;
         while (!m_stop) {
-            const auto keyed = radioKeyed(m_port);
-            if (keyed && keyed != last) {
-                std::lock_guard<std::mutex> guard(m_mutex);
-                m_changes.emplace_back(Clock::now(), *keyed);
-                last = keyed;
+            if (fd < 0) {
+                fd = socket(AF_INET, SOCK_STREAM, 0);
+                sockaddr_in a{};
+                a.sin_family = AF_INET;
+                a.sin_port = htons(static_cast<std::uint16_t>(m_port));
+                a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+                    close(fd);
+                    fd = -1;
+                }
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::optional<bool> keyed;
+            char reply[16] = {};
+            if (fd >= 0 && send(fd, "t\n", 2, MSG_NOSIGNAL) == 2 && recv(fd, reply, sizeof reply - 1, 0) > 0) {
+                keyed = reply[0] == '1';
+            } else if (fd >= 0) {
+                close(fd);
+                fd = -1;
+            }
+            {
+                std::lock_guard<std::mutex> guard(m_mutex);
+                if (keyed && keyed != m_last) {
+                    m_changes.emplace_back(Clock::now(), *keyed);
+                    m_last = keyed;
+                }
+                m_state = keyed;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(keyed ? 5 : 50));
         }
+        if (fd >= 0) close(fd);
     }
     int m_port;
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
+    std::optional<bool> m_state, m_last;
     std::vector<std::pair<Clock::time_point, bool>> m_changes;
     std::thread m_thread;
 };
@@ -206,6 +233,7 @@ private:
     QProcess m_player;
     QProcess m_recorder;
     QProcess m_ownRig;
+    std::unique_ptr<PttWatch> m_radio;  // the test air's rigctld
 
     QString log() const {
         QFile file(m_dir + QStringLiteral("/modem.log"));
@@ -221,6 +249,7 @@ private:
         m_dir = QString::fromStdString(m_work->path());
         if (chdir(m_dir.toLocal8Bit().constData()) != 0) return nullptr;
         const QString link = m_dir + QStringLiteral("/ttyMODEM");
+        m_radio = std::make_unique<PttWatch>(rigctldPort());
         m_modem.setStandardErrorFile(m_dir + QStringLiteral("/modem.log"));
         m_modem.start(QStringLiteral(VARDA_MODEM_BINARY),
                       QStringList{QStringLiteral("--pty"), link, QStringLiteral("--rx-device"), QStringLiteral("rx.monitor"),
@@ -267,7 +296,7 @@ private:
         QTest::mouseClick(station.find<QToolButton>("TXSpeedButton"), Qt::LeftButton);
         QTest::keyClicks(station.find<QPlainTextEdit>("INPUT"), text);
         // The key goes on after the playback buffer and the first character: seconds on a loaded machine.
-        QTRY_VERIFY2_WITH_TIMEOUT(radioKeyed(rigctldPort()).value_or(false),
+        QTRY_VERIFY2_WITH_TIMEOUT(m_radio->state().value_or(false),
                                   qPrintable(station.panel(4) + QStringLiteral(" output: ") + station.output() + QStringLiteral("\n") + log()),
                                   kEventWait);
     }
@@ -278,6 +307,7 @@ private slots:
         stop(m_recorder);
         stop(m_modem);
         stop(m_ownRig);
+        m_radio.reset();
         m_work.reset();
     }
 
@@ -322,14 +352,13 @@ private slots:
                               QStringLiteral("100")});
         QVERIFY(station);
         recordTransmitSink();
-        PttWatch watch(rigctldPort());
         const QString sent = QStringLiteral("test de q0opr pse k");
         goOnAir(*station, sent);
         QTRY_VERIFY2_WITH_TIMEOUT(station->output().contains(sent), qPrintable(station->output() + QStringLiteral("\n") + log()),
                                   kEventWait);
         QTest::mouseClick(station->find<QToolButton>("RXSpeedButton"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(station->panel(4), QStringLiteral("RX"), kEventWait);
-        QTRY_VERIFY_WITH_TIMEOUT(!radioKeyed(rigctldPort()).value_or(true), kEventWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_radio->state().value_or(true), kEventWait);
         // The recorder writes what the monitor has delivered, which trails the board by the sink's
         // latency and more under load: its file is read again until the over is in it.
         std::string decoded;
@@ -341,7 +370,7 @@ private slots:
         } while (decoded.find(sent.toStdString()) == std::string::npos && waited.elapsed() < kEventWait);
         stop(m_recorder);
         QVERIFY2(decoded.find(sent.toStdString()) != std::string::npos, decoded.c_str());
-        const auto changes = watch.changes();
+        const auto changes = m_radio->changes();
         QCOMPARE(changes.size(), std::size_t{3});  // off, on, off
         QVERIFY(!changes[0].second && changes[1].second && !changes[2].second);
     }
@@ -352,7 +381,7 @@ private slots:
         QVERIFY(station);
         goOnAir(*station, QStringLiteral("a long over that the operator never ends "));
         station.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(!radioKeyed(rigctldPort()).value_or(true), kEventWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_radio->state().value_or(true), kEventWait);
         // Released by the board while it runs on, not by its end.
         QCOMPARE(m_modem.state(), QProcess::Running);
         QVERIFY2(log().contains(QStringLiteral("the terminal closed the line during an over: transmitter released")),
@@ -363,7 +392,7 @@ private slots:
         auto station = start({QStringLiteral("--tx-limit"), QStringLiteral("3")});
         QVERIFY(station);
         goOnAir(*station, QStringLiteral("a long over "));
-        QTRY_VERIFY_WITH_TIMEOUT(!radioKeyed(rigctldPort()).value_or(true), kEventWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_radio->state().value_or(true), kEventWait);
         // Released by the limit (when it strikes is the keying control's unit test, on its own
         // clock), while the board is still in its over and the operator has not ended it.
         const QString text = log();
@@ -491,8 +520,8 @@ private slots:
         goOnAir(*station, QStringLiteral("a long over "));
         const auto killedAt = Clock::now();
         ::kill(pidIn("pulse.pid"), SIGKILL);
-        QTRY_VERIFY_WITH_TIMEOUT(!radioKeyed(rigctldPort()).value_or(true), kEventWait);
-        qInfo("PTT off %lld ms after the sound server died (seen through rigctld every 50 ms)",
+        QTRY_VERIFY_WITH_TIMEOUT(!m_radio->state().value_or(true), kEventWait);
+        qInfo("PTT off %lld ms after the sound server died (rigctld asked every 5 ms)",
               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killedAt).count()));
         QVERIFY(m_modem.waitForFinished(kEventWait));
         // The board released the radio on the lost server, before it ended.
