@@ -35,7 +35,7 @@ void KeyingControl::setKeyed(bool keyed) {
             m_unkeyAt = -1;
             if (m_keyed) return;
         }
-        m_keyAt = now + playback;
+        m_keyAt = now + playback - m_timing.pollMicros;
     } else {
         m_keyAt = -1;
         m_unkeyAt = now + playback + m_timing.leadMicros + m_timing.tailMicros;

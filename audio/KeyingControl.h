@@ -23,6 +23,10 @@ struct KeyingTiming {
     long long tailMicros = 50'000;
     long long limitMicros = 600'000'000;  // 10 minutes
     long long checkMicros = 1'000'000;
+    // How far apart poll() may come (the board's loop runs when the capture stream hands over a
+    // piece of audio): the key goes on up to this much early, never late, so the lead is never cut
+    // short by the wait for the next poll.
+    long long pollMicros = 0;
 };
 
 struct KeyingHooks {

@@ -14,8 +14,6 @@ constexpr pa_stream_flags_t kStreamFlags = static_cast<pa_stream_flags_t>(
 // Capture audio waits in our own buffer at most this long for the board loop; beyond it the loop has
 // stalled and the oldest audio is dropped (an overrun).
 constexpr int kCaptureHoldSeconds = 2;
-// The capture stream hands over audio in pieces of this length, so the board loop runs in small steps.
-constexpr int kCaptureFragmentMillis = 20;
 
 class LoopLock {
 public:

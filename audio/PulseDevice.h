@@ -18,6 +18,9 @@ namespace varda::audio {
 
 class PulseDevice : public SoundDevice {
 public:
+    // The capture stream hands over audio in pieces of this length, so the board loop runs in small steps.
+    static constexpr int kCaptureFragmentMillis = 20;
+
     // Connects and opens both streams; nullptr with `error` set when that fails.
     static std::unique_ptr<PulseDevice> open(const SoundDeviceOptions& options, std::string& error);
     // The server's sources and sinks (monitors of sinks included, they are sources too).

@@ -21,21 +21,23 @@ RealTimeLoop::End RealTimeLoop::run(const volatile std::sig_atomic_t& stop, doub
             note(m_port.error());
             return End::SourceEnded;
         }
-        if (wait > 0) {
-            timespec ts{static_cast<time_t>(wait / 1'000'000), static_cast<long>(wait % 1'000'000) * 1000};
-            // A pseudo-terminal nobody holds reports a hang-up at once: only the port is waited for then.
-            pollfd p{m_line.fd(), POLLIN, 0};
-            ppoll(&p, peer ? 1 : 0, &ts, nullptr);
-            if (peer && (p.revents & POLLIN)) {
-                incoming.clear();
-                if (!m_line.read(incoming)) {
-                    note("the serial line failed");
-                    return End::LineFailed;
-                }
-                m_board.receive(incoming);
+        // The terminal's replies are read before every block, also when blocks run back to back (the
+        // sound card hands over its audio in pieces of several blocks, and in larger ones on a loaded
+        // machine): the board times each reply's window in blocks, and a reply left unread while
+        // blocks run would reach it after its window had closed.
+        timespec ts{static_cast<time_t>(wait / 1'000'000), static_cast<long>(wait % 1'000'000) * 1000};
+        // A pseudo-terminal nobody holds reports a hang-up at once: only the port is waited for then.
+        pollfd p{m_line.fd(), POLLIN, 0};
+        if (peer || wait > 0) ppoll(&p, peer ? 1 : 0, &ts, nullptr);
+        if (peer && (p.revents & POLLIN)) {
+            incoming.clear();
+            if (!m_line.read(incoming)) {
+                note("the serial line failed");
+                return End::LineFailed;
             }
-            continue;
+            m_board.receive(incoming);
         }
+        if (wait > 0) continue;
         const bool present = m_line.peerPresent();
         if (present != peer) {
             peer = present;

@@ -10,9 +10,18 @@
 # Then the answering station is logged: the "Log QSO" dialog, filled in as the operator would, goes to
 # docs/log-qso.png, and the logbook (a few earlier QSOs from a sample log.adi, and this one) to
 # docs/logbook.png.
-# Needs xdotool, to dismiss the version box and press CQ.
+# Last, on the sound-card board: inside a private sound server (tests/audio/on_test_air.sh) two of the
+# regression recordings are played into the null sink that stands for the radio's receive audio,
+# varda-modem receives them, and the main window with their text and the signal on its spectrum goes
+# to docs/window-air.png.
+# Needs xdotool, to dismiss the version box and press CQ, and paplay (pulseaudio-utils).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+air=
+if [ "${1:-}" = "--air" ]; then
+  air=1
+  shift
+fi
 build=$(cd "${1:-$root/build}" && pwd)
 command -v xdotool >/dev/null || { echo "screenshots: needs xdotool (apt-get install xdotool)" >&2; exit 1; }
 [ -n "${DISPLAY:-}" ] || { echo "screenshots: no display; run it under xvfb-run (see the top of this file)" >&2; exit 1; }
@@ -48,10 +57,6 @@ LOG
 } >"$work/data/varda/log.adi"
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 
-# A busy band; the seed makes it the same band every time.
-"$root/tools/run-with-sim.sh" "$build" "$work/run" -- --stations 12 --seed 5 >"$work/run.log" 2>&1 &
-run_pid=$!
-
 window() {  # the id of the window whose title matches
   for _ in $(seq 100); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
@@ -61,6 +66,43 @@ window() {  # the id of the window whose title matches
   echo "screenshots: no window \"$1\"; see $work/run.log" >&2
   exit 1
 }
+grab() {  # window id, picture
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  "$build/tools/grab-screen" "$2" "$X" "$Y" "$WIDTH" "$HEIGHT"
+  echo "screenshots: $2"
+}
+
+if [ -n "$air" ]; then
+  # The sound-card board on the private server's sinks, keyed by VOX (nothing to key here).
+  "$root/tools/run-with-sim.sh" "$build" "$work/run" -- --audio --rx-device rx.monitor --tx-device tx \
+    >"$work/run.log" 2>&1 &
+  run_pid=$!
+  version=$(window '^Varda$')
+  xdotool windowfocus --sync "$version" key Return
+  main=$(window '^Varda  Multi')
+  sleep 3
+  # A CQ at -8 dB SNR 5 Hz off, then an answer at 0 dB beside a stronger station 100 Hz up, each 8 kHz
+  # recording converted by the server on its way into the sink. The picture is taken while the
+  # answer still plays, so its signal stands on the spectrum beside the text.
+  paplay --device=rx "$root/tests/sim/recordings/bpsk31_white.wav"
+  paplay --device=rx "$root/tests/sim/recordings/bpsk31_qrm.wav" &
+  player=$!
+  for _ in $(seq 300); do
+    grep -qs 'QB2ABC de QA1XYZ' "$work"/data/varda/log-*.txt && break
+    sleep 0.1
+  done
+  grep -qs 'QB2ABC de QA1XYZ' "$work"/data/varda/log-*.txt || { echo "screenshots: nothing received on the sound card" >&2; exit 1; }
+  grab "$main" "$root/docs/window-air.png"
+  wait "$player"
+  xdotool windowfocus --sync "$main" key alt+x
+  wait "$run_pid"
+  exit 0
+fi
+
+# A busy band; the seed makes it the same band every time.
+"$root/tools/run-with-sim.sh" "$build" "$work/run" -- --stations 12 --seed 5 >"$work/run.log" 2>&1 &
+run_pid=$!
+
 version=$(window '^Varda$')
 xdotool windowfocus --sync "$version" key Return
 main=$(window '^Varda  Multi')
@@ -76,11 +118,6 @@ done
 grep -qs 'Q0OPR Q0OPR de' "$work"/data/varda/log-*.txt || { echo "screenshots: nobody answered the CQ" >&2; exit 1; }
 sleep 2
 
-grab() {  # window id, picture
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  "$build/tools/grab-screen" "$2" "$X" "$Y" "$WIDTH" "$HEIGHT"
-  echo "screenshots: $2"
-}
 grab "$main" "$root/docs/window-called.png"
 grab "$waterfall" "$root/docs/waterfall.png"
 
@@ -104,3 +141,8 @@ grab "$logbook" "$root/docs/logbook.png"
 # E&XIT ends the terminal, and the run ends the simulated board with it.
 xdotool windowfocus --sync "$main" key alt+x
 wait "$run_pid"
+run_pid=
+
+# The sound-card board, inside a private sound server of its own.
+# (which keeps the caller's display from its commands: it is handed on by name).
+"$root/tests/audio/on_test_air.sh" env DISPLAY="$DISPLAY" "$0" --air "$build"

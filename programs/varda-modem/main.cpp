@@ -16,16 +16,16 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "audio/KeyingControl.h"
 #include "audio/PttChoice.h"
 #include "audio/PulseDevice.h"
 #include "audio/SoundCardPort.h"
 #include "board/Board.h"
+#include "host/OptionReader.h"
 #include "host/RealTimeLoop.h"
-#include "host/StopSignals.h"
 #include "host/SerialLine.h"
+#include "host/StopSignals.h"
 #include "modem/SampleRate.h"
 
 namespace {
@@ -43,98 +43,56 @@ struct Options {
     double seconds = 0.0;
 };
 
-void usage(std::FILE* to) {
-    std::fputs(
-        "usage: varda-modem (--pty PATH | --device PATH) [options]\n"
-        "       varda-modem --list-devices\n"
-        "  --pty PATH          create a pseudo-terminal and a symbolic link to it at PATH\n"
-        "  --device PATH       use a serial device at 115200 baud, 8N1\n"
-        "  --list-devices      list the sound server's sources and sinks, with descriptions\n"
-        "Sound card (through PulseAudio, or PipeWire's PulseAudio server):\n"
-        "  --rx-device NAME    source of the radio's receive audio (default: the server's default)\n"
-        "  --tx-device NAME    sink for the radio's transmit audio (default: the server's default)\n"
-        "  --rate HZ           the device's rate (default 48000; 44100 and others work too)\n"
-        "  --buffer MS         audio buffer (default 200)\n"
-        "  --rx-ppm PPM        the capture clock's error, parts per million fast (default 0)\n"
-        "  --tx-ppm PPM        the playback clock's error, parts per million fast (default 0)\n"
-        "  --tx-level DB       transmit peak in dB below full scale (default -10)\n"
-        "Push-to-talk:\n"
-        "  --ptt CHOICE        none (VOX, default), rts:DEVICE, dtr:DEVICE (add ,inverted for low\n"
-        "                      keys), rigctld[:HOST[:PORT]] (hamlib's daemon, default localhost:4532)\n"
-        "  --ptt-lead MS       keyed this long before the first transmit audio (default 50)\n"
-        "  --ptt-tail MS       keyed this long after the last transmit audio (default 50)\n"
-        "  --tx-limit S        release the transmitter after S seconds of one over (default 600)\n"
-        "  --seconds S         stop after S seconds\n"
-        "The terminal on this board:\n"
-        "  varda-modem --pty ~/.local/share/varda/ttyVARDA --ptt rigctld &\n"
-        "  varda-station --com2 ~/.local/share/varda/ttyVARDA\n",
-        to);
-}
+constexpr const char* kUsage =
+    "usage: varda-modem (--pty PATH | --device PATH) [options]\n"
+    "       varda-modem --list-devices\n"
+    "  --pty PATH          create a pseudo-terminal and a symbolic link to it at PATH\n"
+    "  --device PATH       use a serial device at 115200 baud, 8N1\n"
+    "  --list-devices      list the sound server's sources and sinks, with descriptions\n"
+    "Sound card (through PulseAudio, or PipeWire's PulseAudio server):\n"
+    "  --rx-device NAME    source of the radio's receive audio (default: the server's default)\n"
+    "  --tx-device NAME    sink for the radio's transmit audio (default: the server's default)\n"
+    "  --rate HZ           the device's rate (default 48000; 44100 and others work too)\n"
+    "  --buffer MS         audio buffer (default 200)\n"
+    "  --rx-ppm PPM        the capture clock's error, parts per million fast (default 0)\n"
+    "  --tx-ppm PPM        the playback clock's error, parts per million fast (default 0)\n"
+    "  --tx-level DB       transmit peak in dB below full scale (default -10)\n"
+    "Push-to-talk:\n"
+    "  --ptt CHOICE        none (VOX, default), rts:DEVICE, dtr:DEVICE (add ,inverted for low\n"
+    "                      keys), rigctld[:HOST[:PORT]] (hamlib's daemon, default localhost:4532)\n"
+    "  --ptt-lead MS       keyed this long before the first transmit audio (default 50)\n"
+    "  --ptt-tail MS       keyed this long after the last transmit audio (default 50)\n"
+    "  --tx-limit S        release the transmitter after S seconds of one over (default 600)\n"
+    "  --seconds S         stop after S seconds\n"
+    "The terminal on this board:\n"
+    "  varda-modem --pty ~/.local/share/varda/ttyVARDA --ptt rigctld &\n"
+    "  varda-station --com2 ~/.local/share/varda/ttyVARDA\n";
 
-bool parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        std::string v;
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        auto number = [&](double& out, double low, double high) {
-            if (!value(v)) return false;
-            std::size_t used = 0;
-            out = std::stod(v, &used);
-            return used == v.size() && out >= low && out <= high;
-        };
-        double x = 0.0;
-        try {
-            if (a == "--pty") {
-                if (!value(o.pty)) return false;
-            } else if (a == "--device") {
-                if (!value(o.device)) return false;
-            } else if (a == "--list-devices") {
-                o.listDevices = true;
-            } else if (a == "--rx-device") {
-                if (!value(o.sound.source)) return false;
-            } else if (a == "--tx-device") {
-                if (!value(o.sound.sink)) return false;
-            } else if (a == "--rate") {
-                if (!number(x, 8000, 192000)) return false;
-                o.sound.rate = static_cast<int>(x);
-            } else if (a == "--buffer") {
-                if (!number(x, 20, 2000)) return false;
-                o.sound.bufferMillis = static_cast<int>(x);
-            } else if (a == "--rx-ppm") {
-                if (!number(o.card.rxPpm, -10000, 10000)) return false;
-            } else if (a == "--tx-ppm") {
-                if (!number(o.card.txPpm, -10000, 10000)) return false;
-            } else if (a == "--tx-level") {
-                if (!number(o.card.txLevelDb, -60, 0)) return false;
-            } else if (a == "--ptt") {
-                if (!value(o.ptt) || !varda::audio::PttChoice::parse(o.ptt)) return false;
-            } else if (a == "--ptt-lead") {
-                if (!number(x, 0, 2000)) return false;
-                o.keying.leadMicros = static_cast<long long>(x * 1000);
-            } else if (a == "--ptt-tail") {
-                if (!number(x, 0, 2000)) return false;
-                o.keying.tailMicros = static_cast<long long>(x * 1000);
-            } else if (a == "--tx-limit") {
-                if (!number(x, 1, 86400)) return false;
-                o.keying.limitMicros = static_cast<long long>(x * 1e6);
-            } else if (a == "--seconds") {
-                if (!number(o.seconds, 0, 1e9)) return false;
-            } else if (a == "--help" || a == "-h") {
-                usage(stdout);
-                std::exit(0);
-            } else {
-                return false;
-            }
-        } catch (const std::exception&) {
-            return false;
-        }
-    }
+// Reads the command line into `o`, or ends the program (the usage asked for, or a wrong command line).
+void parse(int argc, char** argv, Options& o) {
+    varda::host::OptionReader r;
+    r.text("--pty", o.pty);
+    r.text("--device", o.device);
+    r.flag("--list-devices", o.listDevices);
+    r.text("--rx-device", o.sound.source);
+    r.text("--tx-device", o.sound.sink);
+    r.number("--rate", 8000, 192000, [&o](double x) { o.sound.rate = static_cast<int>(x); });
+    r.number("--buffer", 20, 2000, [&o](double x) { o.sound.bufferMillis = static_cast<int>(x); });
+    r.number("--rx-ppm", -10000, 10000, o.card.rxPpm);
+    r.number("--tx-ppm", -10000, 10000, o.card.txPpm);
+    r.number("--tx-level", -60, 0, o.card.txLevelDb);
+    r.value("--ptt", [&o](const std::string& v) {
+        o.ptt = v;
+        return varda::audio::PttChoice::parse(v).has_value();
+    });
+    r.number("--ptt-lead", 0, 2000, [&o](double ms) { o.keying.leadMicros = static_cast<long long>(ms * 1000); });
+    r.number("--ptt-tail", 0, 2000, [&o](double ms) { o.keying.tailMicros = static_cast<long long>(ms * 1000); });
+    r.number("--tx-limit", 1, 86400, [&o](double s) { o.keying.limitMicros = static_cast<long long>(s * 1e6); });
+    r.number("--seconds", 0, 1e9, o.seconds);
+    r.readOrExit(argc, argv, "varda-modem", kUsage, [&o] { return o.listDevices || o.pty.empty() != o.device.empty(); });
     o.card.leadMicros = o.keying.leadMicros;
-    return o.listDevices || o.pty.empty() != o.device.empty();
+    // The loop, and with it the keying, runs once per piece of captured audio.
+    o.keying.pollMicros = varda::audio::PulseDevice::kCaptureFragmentMillis * 1000LL;
 }
 
 void logLine(const std::string& message) { std::cerr << "varda-modem: " << message << std::endl; }
@@ -228,10 +186,7 @@ int run(const Options& options) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (!parse(argc, argv, options)) {
-        usage(stderr);
-        return 2;
-    }
+    parse(argc, argv, options);
     if (options.listDevices) return listDevices();
     varda::host::stopOnSignals();
     try {

@@ -15,15 +15,15 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "band/Band.h"
 #include "board/Board.h"
+#include "host/OptionReader.h"
 #include "host/PacedPort.h"
 #include "host/RealTimeLoop.h"
-#include "host/StopSignals.h"
 #include "host/ReplayPort.h"
 #include "host/SerialLine.h"
+#include "host/StopSignals.h"
 #include "host/WavWriter.h"
 #include "modem/SampleRate.h"
 
@@ -56,85 +56,55 @@ bool parsePair(const std::string& text, double& a, double& b, bool secondRequire
     return used == rest.size();
 }
 
-void usage(std::FILE* to) {
-    std::fputs(
-        "usage: varda-sim (--pty PATH | --device PATH) [options]\n"
-        "  --pty PATH      create a pseudo-terminal and a symbolic link to it at PATH\n"
-        "  --device PATH   use a serial device at 115200 baud, 8N1\n"
-        "  --stations N    stations on the simulated band (default 4)\n"
-        "  --seed N        seed of the band, for repeatable runs (default 1)\n"
-        "  --quiet         no stations: noise only (the operator's own signal still shows)\n"
-        "  --wav FILE      record what the board hears as mono 16-bit WAV at the modem's rate\n"
-        "  --replay FILE   the board hears a mono WAV recording (8- or 16-bit PCM or float, any\n"
-        "                  common rate) in real time instead of the band, and stops at its end\n"
-        "  --seconds S     stop after S seconds\n"
-        "The band as operators meet it (default: a steady band, white noise only):\n"
-        "  --fading NAME   every station through a two-path HF channel: good (0.5 ms delay, 0.1 Hz\n"
-        "                  Doppler spread), moderate (1 ms, 0.5 Hz) or poor (2 ms, 1 Hz)\n"
-        "  --qrm HZ,DB     a strong station HZ from the listening frequency (negative: below), at\n"
-        "                  DB SNR, over after over\n"
-        "  --impulses R[,DB]  static crashes, R a second on average, peaking DB over the noise\n"
-        "                  (default 30)\n"
-        "SNR is the mean power of a transmission over the noise power in 3 kHz.\n"
-        "The terminal in its station folder (made by a first varda-station) against this board:\n"
-        "  varda-sim --pty ~/.local/share/varda/ttyVARDA &\n"
-        "  varda-station --com2 ~/.local/share/varda/ttyVARDA\n",
-        to);
-}
+constexpr const char* kUsage =
+    "usage: varda-sim (--pty PATH | --device PATH) [options]\n"
+    "  --pty PATH      create a pseudo-terminal and a symbolic link to it at PATH\n"
+    "  --device PATH   use a serial device at 115200 baud, 8N1\n"
+    "  --stations N    stations on the simulated band (default 4)\n"
+    "  --seed N        seed of the band, for repeatable runs (default 1)\n"
+    "  --quiet         no stations: noise only (the operator's own signal still shows)\n"
+    "  --wav FILE      record what the board hears as mono 16-bit WAV at the modem's rate\n"
+    "  --replay FILE   the board hears a mono WAV recording (8- or 16-bit PCM or float, any\n"
+    "                  common rate) in real time instead of the band, and stops at its end\n"
+    "  --seconds S     stop after S seconds\n"
+    "The band as operators meet it (default: a steady band, white noise only):\n"
+    "  --fading NAME   every station through a two-path HF channel: good (0.5 ms delay, 0.1 Hz\n"
+    "                  Doppler spread), moderate (1 ms, 0.5 Hz) or poor (2 ms, 1 Hz)\n"
+    "  --qrm HZ,DB     a strong station HZ from the listening frequency (negative: below), at\n"
+    "                  DB SNR, over after over\n"
+    "  --impulses R[,DB]  static crashes, R a second on average, peaking DB over the noise\n"
+    "                  (default 30)\n"
+    "SNR is the mean power of a transmission over the noise power in 3 kHz.\n"
+    "The terminal in its station folder (made by a first varda-station) against this board:\n"
+    "  varda-sim --pty ~/.local/share/varda/ttyVARDA &\n"
+    "  varda-station --com2 ~/.local/share/varda/ttyVARDA\n";
 
-bool parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        try {
-            if (a == "--pty") {
-                if (!value(o.pty)) return false;
-            } else if (a == "--device") {
-                if (!value(o.device)) return false;
-            } else if (a == "--wav") {
-                if (!value(o.wav)) return false;
-            } else if (a == "--replay") {
-                if (!value(o.replay)) return false;
-            } else if (a == "--stations") {
-                if (!value(v)) return false;
-                o.stations = std::stoi(v);
-                if (o.stations < 0 || o.stations > 32) return false;
-            } else if (a == "--seed") {
-                if (!value(v)) return false;
-                o.seed = std::stoull(v);
-            } else if (a == "--seconds") {
-                if (!value(v)) return false;
-                o.seconds = std::stod(v);
-            } else if (a == "--fading") {
-                if (!value(v)) return false;
-                o.band.fading = varda::band::FadingProfile::named(v);
-                if (!o.band.fading) return false;
-            } else if (a == "--qrm") {
-                if (!value(v)) return false;
-                varda::band::QrmOptions qrm;
-                if (!parsePair(v, qrm.offsetHz, qrm.snrDb, true)) return false;
-                o.band.qrm = qrm;
-            } else if (a == "--impulses") {
-                if (!value(v)) return false;
-                if (!parsePair(v, o.band.impulsesPerSecond, o.band.impulsePeakDb, false) || o.band.impulsesPerSecond < 0.0) return false;
-            } else if (a == "--quiet") {
-                o.quiet = true;
-            } else if (a == "--help" || a == "-h") {
-                usage(stdout);
-                std::exit(0);
-            } else {
-                return false;
-            }
-        } catch (const std::exception&) {
-            return false;
-        }
-    }
-    return o.pty.empty() != o.device.empty();
+// Reads the command line into `o`, or ends the program (the usage asked for, or a wrong command line).
+void parse(int argc, char** argv, Options& o) {
+    varda::host::OptionReader r;
+    r.text("--pty", o.pty);
+    r.text("--device", o.device);
+    r.text("--wav", o.wav);
+    r.text("--replay", o.replay);
+    r.number("--stations", 0, 32, [&o](double n) { o.stations = static_cast<int>(n); });
+    r.value("--seed", [&o](const std::string& v) {
+        std::size_t used = 0;
+        o.seed = std::stoull(v, &used);
+        return used == v.size();
+    });
+    r.number("--seconds", 0, 1e9, o.seconds);
+    r.value("--fading", [&o](const std::string& v) { return (o.band.fading = varda::band::FadingProfile::named(v)).has_value(); });
+    r.value("--qrm", [&o](const std::string& v) {
+        varda::band::QrmOptions qrm;
+        if (!parsePair(v, qrm.offsetHz, qrm.snrDb, true)) return false;
+        o.band.qrm = qrm;
+        return true;
+    });
+    r.value("--impulses", [&o](const std::string& v) {
+        return parsePair(v, o.band.impulsesPerSecond, o.band.impulsePeakDb, false) && o.band.impulsesPerSecond >= 0.0;
+    });
+    r.flag("--quiet", o.quiet);
+    r.readOrExit(argc, argv, "varda-sim", kUsage, [&o] { return o.pty.empty() != o.device.empty(); });
 }
 
 void logLine(const std::string& message) { std::cerr << "varda-sim: " << message << std::endl; }
@@ -143,10 +113,7 @@ void logLine(const std::string& message) { std::cerr << "varda-sim: " << message
 
 int main(int argc, char** argv) {
     Options options;
-    if (!parse(argc, argv, options)) {
-        usage(stderr);
-        return 2;
-    }
+    parse(argc, argv, options);
     std::string error;
     auto line = options.pty.empty() ? varda::host::SerialLine::openDevice(options.device, error)
                                     : varda::host::SerialLine::openPty(options.pty, error);

@@ -43,21 +43,22 @@ constexpr long long kPlayback = 200 * kMs;  // the sound card's playback buffer
 
 class KeyingControlTest : public ::testing::Test {
 protected:
-    std::unique_ptr<KeyingControl> make(long long limit = 600'000 * kMs) {
+    std::unique_ptr<KeyingControl> make(long long limit = 600'000 * kMs, long long pollStep = 0) {
         KeyingTiming timing;
         timing.leadMicros = 40 * kMs;
         timing.tailMicros = 30 * kMs;
         timing.limitMicros = limit;
+        timing.pollMicros = pollStep;
         return std::make_unique<KeyingControl>(
             std::make_unique<RecordingLine>(line, clock), timing,
             varda::audio::KeyingHooks{[this] { return clock; }, [] { return kPlayback; },
                                       [this](bool muted) { mutes.push_back(muted); },
                                       [this](const std::string& m) { messages.push_back(m); }});
     }
-    // Runs the control's loop in 10 ms blocks up to `until`.
-    void runTo(KeyingControl& control, long long until) {
+    // Runs the control's loop in steps (10 ms blocks by default) up to `until`.
+    void runTo(KeyingControl& control, long long until, long long step = 10 * kMs) {
         while (clock < until) {
-            clock += 10 * kMs;
+            clock += step;
             control.poll();
         }
     }
@@ -81,6 +82,24 @@ TEST_F(KeyingControlTest, KeysLeadBeforeTheAudioIsHeardAndReleasesTailAfterIt) {
     ASSERT_EQ(line.sets.size(), 2U);
     EXPECT_EQ(line.sets[0], std::make_pair(1000 * kMs + kPlayback, true));
     EXPECT_EQ(line.sets[1], std::make_pair(3000 * kMs + kPlayback + 40 * kMs + 30 * kMs, false));
+}
+
+// Polled every 20 ms, out of step with the moment the key is due: it goes on within the 20 ms before
+// that moment, so the lead is kept whole, at most 20 ms longer.
+TEST_F(KeyingControlTest, KeysEarlyRatherThanLateWhenPolledInSteps) {
+    for (const long long phase : {0 * kMs, 7 * kMs, 19 * kMs}) {
+        line.sets.clear();
+        clock = 1000 * kMs;
+        auto control = make(600'000 * kMs, 20 * kMs);
+        control->setKeyed(true);
+        clock += phase;  // the polls' phase against the over's start
+        control->poll();
+        runTo(*control, 2000 * kMs, 20 * kMs);
+        ASSERT_EQ(line.sets.size(), 1U) << phase;
+        const long long due = 1000 * kMs + kPlayback;
+        EXPECT_LE(line.sets[0].first, due) << "phase " << phase;
+        EXPECT_GE(line.sets[0].first, due - 20 * kMs) << "phase " << phase;
+    }
 }
 
 TEST_F(KeyingControlTest, AnOverStartingWithinTheTailKeepsTheTransmitterOn) {
