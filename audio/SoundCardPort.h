@@ -13,12 +13,13 @@
 #include "audio/RateConverter.h"
 #include "audio/SoundDevice.h"
 #include "board/AudioPort.h"
+#include "modem/SampleRate.h"
 
 namespace varda::audio {
 
 struct SoundCardOptions {
-    int modemRate = 8000;
-    std::size_t blockSamples = 80;
+    int modemRate = static_cast<int>(modem::kSampleRate);
+    std::size_t blockSamples = board::kBlockSamples;
     double rxPpm = 0.0;
     double txPpm = 0.0;
     double txLevelDb = -10.0;  // the peak of a full-scale transmit block, in dB below full scale

@@ -112,10 +112,15 @@ TEST(CoreGate, TypingWhileTheLinkAnswers) {
     int reads = 0;
     std::thread link([&] {
         const std::vector<std::uint8_t> polls{0, 1, 0, 1, 'x'};
-        for (; !typed || reads < kKeys; ++reads) {
+        auto read = [&] {
             CoreGate::Link inside(gate);
             board.terminal.answerPolls(polls.data(), static_cast<int>(polls.size()));
-        }
+            ++reads;
+        };
+        while (!typed) read();
+        // Enough reads after the last key to send every key still queued, two a read, however many
+        // reads came before it.
+        for (int i = 0; i < kKeys; ++i) read();
     });
     std::string sent;
     for (int i = 0; i < kKeys; ++i) {

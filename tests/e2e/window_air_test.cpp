@@ -4,12 +4,13 @@
 // around this program. A recording made with the modem's modulator is played into the receive sink;
 // what the board transmits is recorded from the transmit sink's monitor and decoded by the modem's
 // receiver; rigctld is asked for the PTT state as the radio has it.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QTest>
 #include <QScopeGuard>
+#include <QTest>
 #include <QToolButton>
 
 #include <netinet/in.h>
@@ -410,14 +411,32 @@ private slots:
         QCOMPARE(radioKeyed(rigctldPort()), std::optional<bool>(false));
     }
 
+    // Starts the test's own rigctld on a free port and returns the port once it answers (0 if it never
+    // does). A port picked free can be taken again before rigctld binds it (by any connection's own
+    // port), and rigctld then exits at once: it is tried again on another port.
+    int startOwnRig() {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const int port = varda::e2e::freePort();
+            if (port <= 0) continue;
+            m_ownRig.start(QStringLiteral("rigctld"), {QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-P"),
+                                                       QStringLiteral("RIG"), QStringLiteral("-T"),
+                                                       QStringLiteral("127.0.0.1"), QStringLiteral("-t"), QString::number(port)});
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < kEventWait && m_ownRig.state() != QProcess::NotRunning) {
+                if (radioKeyed(port).has_value()) return port;
+                QTest::qWait(50);
+            }
+            m_ownRig.kill();
+            m_ownRig.waitForFinished(kEventWait);
+        }
+        return 0;
+    }
+
     // A rigctld of its own, on a port of its own, so the others keep theirs.
     void rigctldGoneStopsTheBoard() {
-        const int port = varda::e2e::freePort();
-        QVERIFY(port > 0);
-        m_ownRig.start(QStringLiteral("rigctld"), {QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-P"),
-                                                   QStringLiteral("RIG"), QStringLiteral("-T"), QStringLiteral("127.0.0.1"),
-                                                   QStringLiteral("-t"), QString::number(port)});
-        QTRY_VERIFY_WITH_TIMEOUT(radioKeyed(port).has_value(), kEventWait);
+        const int port = startOwnRig();
+        QVERIFY2(port > 0, "rigctld of its own did not start");
         auto station = start({}, port);
         QVERIFY(station);
         QTRY_VERIFY_WITH_TIMEOUT(station->window->windowShown(), kEventWait);
