@@ -283,6 +283,12 @@ private:
         m_recorder.waitForStarted(5000);
     }
 
+    // Whether the process has ended or ends within the wait: QProcess::waitForFinished alone says no
+    // for a process whose end an event loop (a QTRY wait) already took.
+    static bool ended(QProcess& process) {
+        return process.state() == QProcess::NotRunning || process.waitForFinished(kEventWait);
+    }
+
     void stop(QProcess& process) {
         if (process.state() == QProcess::NotRunning) return;
         process.terminate();
@@ -407,7 +413,7 @@ private slots:
         QVERIFY(station);
         goOnAir(*station, QStringLiteral("a long over "));
         ::kill(static_cast<pid_t>(m_modem.processId()), SIGTERM);
-        QVERIFY(m_modem.waitForFinished(kEventWait));
+        QVERIFY(ended(m_modem));
         QCOMPARE(radioKeyed(rigctldPort()), std::optional<bool>(false));
     }
 
@@ -446,7 +452,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(radioKeyed(port).value_or(false), kEventWait);
         m_ownRig.kill();
         m_ownRig.waitForFinished(kEventWait);
-        QVERIFY(m_modem.waitForFinished(kEventWait));
+        QVERIFY(ended(m_modem));
         QVERIFY2(log().contains(QStringLiteral("stopping: the transmitter's keying failed")) && log().contains(QStringLiteral("rigctld")),
                  qPrintable(log()));
         QTRY_COMPARE_WITH_TIMEOUT(station->panel(8), QStringLiteral("DSP not connected"), kEventWait);
@@ -542,7 +548,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_radio->state().value_or(true), kEventWait);
         qInfo("PTT off %lld ms after the sound server died (rigctld asked every 5 ms)",
               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killedAt).count()));
-        QVERIFY(m_modem.waitForFinished(kEventWait));
+        QVERIFY(ended(m_modem));
         // The board released the radio on the lost server, before it ended.
         const QString text = log();
         const auto lostAt = text.indexOf(QStringLiteral("lost the sound server"));
