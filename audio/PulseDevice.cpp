@@ -2,6 +2,9 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,8 +12,11 @@ namespace varda::audio {
 
 namespace {
 
-constexpr pa_stream_flags_t kStreamFlags = static_cast<pa_stream_flags_t>(
-    PA_STREAM_DONT_MOVE | PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING);
+constexpr pa_stream_flags_t kStreamFlags = static_cast<pa_stream_flags_t>(PA_STREAM_DONT_MOVE | PA_STREAM_ADJUST_LATENCY);
+// The playback stream's latency keys the transmitter in time, so the server keeps its timing current;
+// nothing asks the capture stream's, and its timing updates would only cost wake-ups.
+constexpr pa_stream_flags_t kPlaybackFlags = static_cast<pa_stream_flags_t>(
+    kStreamFlags | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_START_CORKED);
 // Capture audio waits in our own buffer at most this long for the board loop; beyond it the loop has
 // stalled and the oldest audio is dropped (an overrun).
 constexpr int kCaptureHoldSeconds = 2;
@@ -62,7 +68,14 @@ bool waitReady(pa_threaded_mainloop* loop, pa_context* context, std::string& err
 
 }  // namespace
 
-PulseDevice::PulseDevice(int rate) : m_rate(rate) {}
+PulseDevice::PulseDevice(int rate) : m_rate(rate), m_readyFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+void PulseDevice::signalReady() {
+    if (m_readyFd < 0) return;
+    const std::uint64_t one = 1;
+    // A full counter (it never is: the board loop drains it) would only mean it is readable already.
+    [[maybe_unused]] const ssize_t written = ::write(m_readyFd, &one, sizeof one);
+}
 
 std::unique_ptr<PulseDevice> PulseDevice::open(const SoundDeviceOptions& options, std::string& error) {
     if (options.rate < 8000 || options.rate > 192000) {
@@ -132,7 +145,7 @@ bool PulseDevice::openStreams(const SoundDeviceOptions& options, std::string& er
     const char* sink = options.sink.empty() ? nullptr : options.sink.c_str();
     if (pa_stream_connect_record(m_capture, source, &captureAttr, kStreamFlags) < 0 ||
         pa_stream_connect_playback(m_playback, sink, &playbackAttr,
-                                   static_cast<pa_stream_flags_t>(kStreamFlags | PA_STREAM_START_CORKED), nullptr, nullptr) < 0) {
+                                   kPlaybackFlags, nullptr, nullptr) < 0) {
         error = std::string("cannot open the audio streams: ") + pa_strerror(pa_context_errno(m_context));
         return false;
     }
@@ -170,6 +183,7 @@ PulseDevice::~PulseDevice() {
         pa_context_unref(m_context);
     }
     if (m_loop) pa_threaded_mainloop_free(m_loop);
+    if (m_readyFd >= 0) ::close(m_readyFd);
 }
 
 void PulseDevice::fail(const std::string& why) {
@@ -178,6 +192,7 @@ void PulseDevice::fail(const std::string& why) {
         if (m_error.empty()) m_error = why;
     }
     m_failed = true;
+    signalReady();
 }
 
 std::string PulseDevice::error() {
@@ -226,6 +241,7 @@ void PulseDevice::onRead(pa_stream* stream, std::size_t, void* self) {
         device->m_captured.erase(device->m_captured.begin(), device->m_captured.begin() + static_cast<std::ptrdiff_t>(excess));
         ++device->m_counters.overruns;
     }
+    device->signalReady();
     pa_threaded_mainloop_signal(device->m_loop, 0);
 }
 

@@ -39,6 +39,7 @@ public:
     StreamCounters counters() override;
     bool failed() override { return m_failed.load(); }
     std::string error() override;
+    int readyFd() const override { return m_readyFd; }
 
     // The names the server resolved the streams to (the defaults when none was named).
     std::string sourceName();
@@ -49,6 +50,7 @@ private:
     bool connect(const std::string& clientName, std::string& error);
     bool openStreams(const SoundDeviceOptions& options, std::string& error);
     void fail(const std::string& why);
+    void signalReady();
 
     static void onContextState(pa_context* context, void* self);
     static void onStreamState(pa_stream* stream, void* self);
@@ -69,6 +71,7 @@ private:
     std::mutex m_errorMutex;
     std::string m_error;
     std::vector<std::int16_t> m_writeBuffer;
+    int m_readyFd;  // an eventfd, counted up for each capture piece and on failure
 };
 
 }  // namespace varda::audio

@@ -54,7 +54,6 @@ void SoundCardPort::exchange(std::span<const float> tx, std::span<float> rx) {
     const float gain = m_muted ? 0.0F : m_txGain;
     for (const float x : tx) m_delayLine.push_back(x * gain);
     const std::span<const float> due(m_delayLine.data(), tx.size());
-    m_playback.clear();
     // Between overs the converter's filter holds only zeros and would turn zeros into zeros: it rests,
     // and the card gets silence of the converted length (most of the time the board receives).
     const bool quiet = std::all_of(due.begin(), due.end(), [](float x) { return x == 0.0F; });
@@ -63,12 +62,17 @@ void SoundCardPort::exchange(std::span<const float> tx, std::span<float> rx) {
         m_txPhase += m_txConverter.ratio() * static_cast<double>(due.size());
         const auto owed = static_cast<std::size_t>(m_txPhase);
         m_txPhase -= static_cast<double>(owed);
-        m_playback.assign(owed, 0.0F);
+        m_playback.insert(m_playback.end(), owed, 0.0F);
     } else {
         m_txConverter.process(due, m_playback);
     }
     m_delayLine.erase(m_delayLine.begin(), m_delayLine.begin() + static_cast<std::ptrdiff_t>(tx.size()));
+    // The blocks of one capture piece run back to back, within microseconds: their transmit audio goes
+    // to the card in one write after the last of them, which halves the server's wake-ups and costs
+    // the transmit audio no time.
+    if (m_received.size() >= m_options.blockSamples) return;
     m_device->write(m_playback);
+    m_playback.clear();
 }
 
 std::string SoundCardPort::error() const { return m_device->failed() ? m_device->error() : std::string{}; }

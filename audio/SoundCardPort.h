@@ -38,6 +38,7 @@ public:
     long long microsUntilReady() override;
     void exchange(std::span<const float> tx, std::span<float> rx) override;
     std::string error() const override;
+    int readyFd() const override { return m_device->readyFd(); }
 
     // Until audio handed over now is heard, the lead not counted.
     long long playbackDelayMicros() { return m_device->playbackDelayMicros(); }

@@ -49,6 +49,10 @@ public:
     // True once a stream or the server connection is gone for good; error() says why.
     virtual bool failed() = 0;
     virtual std::string error() = 0;
+    // A descriptor that turns readable when capture audio has arrived or the device has failed, so
+    // the board loop sleeps until the card's clock has something for it (-1: none, it waits by time).
+    // Whoever waits on it drains it before looking at readable().
+    virtual int readyFd() const { return -1; }
 };
 
 }  // namespace varda::audio

@@ -33,6 +33,10 @@ public:
     // block (zeros when the transmitter is not keyed). Same sizes.
     virtual void exchange(std::span<const float> tx, std::span<float> rx) = 0;
     virtual std::string error() const { return {}; }
+    // A descriptor that turns readable when microsUntilReady() may have come down to 0 sooner than it
+    // said (a sound card's capture arriving by the card's clock, or the device failing); -1 when the
+    // time it says is to be trusted. A loop waiting on it reads what is there before asking again.
+    virtual int readyFd() const { return -1; }
 
     // For a port whose air has other stations on it (a sound card has no use for these): the audio
     // frequency the receiver listens on, before each block, and each over when its last character

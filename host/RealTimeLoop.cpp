@@ -2,11 +2,19 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <vector>
 
 namespace varda::host {
+
+namespace {
+// How long the loop sleeps at most when the port wakes it: a port that stops waking it (a stalled
+// sound server) still has the line read and its failure noticed.
+constexpr long long kReadyGuardMicros = 100'000;
+}  // namespace
 
 RealTimeLoop::End RealTimeLoop::run(const volatile std::sig_atomic_t& stop, double seconds) {
     using Clock = std::chrono::steady_clock;
@@ -25,11 +33,23 @@ RealTimeLoop::End RealTimeLoop::run(const volatile std::sig_atomic_t& stop, doub
         // sound card hands over its audio in pieces of several blocks, and in larger ones on a loaded
         // machine): the board times each reply's window in blocks, and a reply left unread while
         // blocks run would reach it after its window had closed.
-        timespec ts{static_cast<time_t>(wait / 1'000'000), static_cast<long>(wait % 1'000'000) * 1000};
+        // A port with a ready descriptor wakes the loop itself when its audio arrives: the time it
+        // names is then only a guard, so the loop does not wake by the system clock to find nothing.
+        const int ready = m_port.readyFd();
+        const long long sleep = (wait > 0 && ready >= 0) ? kReadyGuardMicros : wait;
+        timespec ts{static_cast<time_t>(sleep / 1'000'000), static_cast<long>(sleep % 1'000'000) * 1000};
         // A pseudo-terminal nobody holds reports a hang-up at once: only the port is waited for then.
-        pollfd p{m_line.fd(), POLLIN, 0};
-        if (peer || wait > 0) ppoll(&p, peer ? 1 : 0, &ts, nullptr);
-        if (peer && (p.revents & POLLIN)) {
+        pollfd fds[2];
+        nfds_t count = 0;
+        if (peer) fds[count++] = {m_line.fd(), POLLIN, 0};
+        const nfds_t readyAt = count;
+        if (ready >= 0) fds[count++] = {ready, POLLIN, 0};
+        if (count > 0 || sleep > 0) ppoll(fds, count, &ts, nullptr);
+        if (ready >= 0 && (fds[readyAt].revents & POLLIN)) {
+            std::uint64_t drained[8];
+            [[maybe_unused]] const ssize_t n = ::read(ready, drained, sizeof drained);
+        }
+        if (peer && (fds[0].revents & POLLIN)) {
             incoming.clear();
             if (!m_line.read(incoming)) {
                 note("the serial line failed");
