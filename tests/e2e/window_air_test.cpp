@@ -266,12 +266,15 @@ private:
         return station;
     }
 
+    // The player keeps a second of audio at the server: a player starved of the processor on a
+    // loaded machine would otherwise leave a gap in the recording, which the board hears as a wrong
+    // character that no radio would have sent.
     void play(const std::vector<float>& samples, const QString& rate = kRawFormat) {
         writeRaw(m_dir + QStringLiteral("/played.raw"), samples);
         m_player.setStandardInputFile(m_dir + QStringLiteral("/played.raw"));
         m_player.start(QStringLiteral("pacat"), {QStringLiteral("--playback"), QStringLiteral("--device=rx"), rate,
                                                  QStringLiteral("--channels=1"), QStringLiteral("--format=s16le"),
-                                                 QStringLiteral("--raw"), QStringLiteral("--latency-msec=100")});
+                                                 QStringLiteral("--raw"), QStringLiteral("--latency-msec=1000")});
         m_player.waitForStarted(5000);
     }
 
@@ -445,11 +448,9 @@ private slots:
         QVERIFY2(port > 0, "rigctld of its own did not start");
         auto station = start({}, port);
         QVERIFY(station);
-        QTRY_VERIFY_WITH_TIMEOUT(station->window->windowShown(), kEventWait);
-        QTRY_COMPARE_WITH_TIMEOUT(station->panel(8), QStringLiteral("Varda(IQ) V1.06 Brelo found"), kEventWait);
-        QTest::mouseClick(station->find<QToolButton>("TXSpeedButton"), Qt::LeftButton);
-        QTest::keyClicks(station->find<QPlainTextEdit>("INPUT"), QStringLiteral("a long over "));
-        QTRY_VERIFY_WITH_TIMEOUT(radioKeyed(port).value_or(false), kEventWait);
+        // The board keys this rigctld, so the watch goes over to it.
+        m_radio = std::make_unique<PttWatch>(port);
+        goOnAir(*station, QStringLiteral("a long over "));
         m_ownRig.kill();
         m_ownRig.waitForFinished(kEventWait);
         QVERIFY(ended(m_modem));
