@@ -22,9 +22,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDA_WERROR=ON
 cmake --build build -j "$jobs"
 
 echo "== core, window, end-to-end, simulated-board and sound-card tests"
-# The sound-card board's window test is labelled unsteady and left out until its order-dependent
-# failures are found (ctest --test-dir build -L air runs it).
-ctest --test-dir build --output-on-failure -j "$jobs" -LE unsteady
+ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== the Debian package: lintian, and the programs used from the unpacked package"
 tools/package.sh
