@@ -14,6 +14,10 @@ namespace {
 // How long the loop sleeps at most when the port wakes it: a port that stops waking it (a stalled
 // sound server) still has the line read and its failure noticed.
 constexpr long long kReadyGuardMicros = 100'000;
+// What the line carries from blocks run back to back goes out in one write once the run ends (or at
+// this size): a sound card hands over its audio in pieces of two blocks and more, run within
+// microseconds of each other, and one write per piece halves the loop's system calls on the line.
+constexpr std::size_t kBurstBytes = 4096;
 }  // namespace
 
 RealTimeLoop::End RealTimeLoop::run(const volatile std::sig_atomic_t& stop, double seconds) {
@@ -23,8 +27,14 @@ RealTimeLoop::End RealTimeLoop::run(const volatile std::sig_atomic_t& stop, doub
     m_board.setLineOpen(peer);
     m_board.start();
     std::vector<std::uint8_t> incoming;
+    std::vector<std::uint8_t> outgoing;
+    const auto send = [&] {
+        if (peer) m_line.write(outgoing);
+        outgoing.clear();
+    };
     while (!stop) {
         const long long wait = m_port.microsUntilReady();
+        if (wait != 0 || outgoing.size() >= kBurstBytes) send();
         if (wait < 0) {
             note(m_port.error());
             return End::SourceEnded;
@@ -62,15 +72,22 @@ RealTimeLoop::End RealTimeLoop::run(const volatile std::sig_atomic_t& stop, doub
         if (present != peer) {
             peer = present;
             note(peer ? "the terminal opened the line" : "the terminal closed the line");
-            if (!peer) m_line.discardPending();
+            if (!peer) {
+                m_line.discardPending();
+                outgoing.clear();
+            }
         }
         m_board.setLineOpen(peer);
         m_board.runBlock();
         const std::vector<std::uint8_t> out = m_board.takeLineBytes();
-        if (peer) m_line.write(out);
+        if (peer) outgoing.insert(outgoing.end(), out.begin(), out.end());
         if (onBlock) onBlock(m_board.audio());
-        if (seconds > 0.0 && Clock::now() - begin >= std::chrono::duration<double>(seconds)) return End::TimeUp;
+        if (seconds > 0.0 && Clock::now() - begin >= std::chrono::duration<double>(seconds)) {
+            send();
+            return End::TimeUp;
+        }
     }
+    send();
     return End::Stopped;
 }
 
