@@ -11,7 +11,9 @@
 //               line, a poll goes out between two frames
 //
 // Counters: median and p99 of both in microseconds, and `median_ratio`, `p99_ratio` (terminal over
-// echo; goals at most 1.2 and 1.5). VARDA_LATENCY_PROBES sets the number of probes per program.
+// echo; goals at most 1.2 and 1.5). VARDA_LATENCY_PROBES sets the number of probes per program;
+// VARDA_BUSY_PROCESSES (default 0) starts that many processes that only spin while the probes run, for
+// the figures on a busy machine.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,10 +45,36 @@ using Clock = std::chrono::steady_clock;
 
 enum class Poll { Command, Transmit };
 
-int probesPerProgram() {
-    const char* value = std::getenv("VARDA_LATENCY_PROBES");
-    return value ? std::max(20, std::atoi(value)) : 300;
+int envCount(const char* name, int fallback) {
+    const char* value = std::getenv(name);
+    return value ? std::atoi(value) : fallback;
 }
+
+int probesPerProgram() { return std::max(20, envCount("VARDA_LATENCY_PROBES", 300)); }
+
+// Processes that keep the processors busy while they live.
+class Spinners {
+public:
+    explicit Spinners(int count) {
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                volatile unsigned long turns = 0;
+                for (;;) turns = turns + 1;
+            }
+            if (pid > 0) m_pids.push_back(pid);
+        }
+    }
+    ~Spinners() {
+        for (const pid_t pid : m_pids) kill(pid, SIGKILL);
+        for (const pid_t pid : m_pids) waitpid(pid, nullptr, 0);
+    }
+    Spinners(const Spinners&) = delete;
+    Spinners& operator=(const Spinners&) = delete;
+
+private:
+    std::vector<pid_t> m_pids;
+};
 
 // The echo as a child process on its own pseudo-terminal.
 class Echo {
@@ -155,16 +183,17 @@ void BM_PollToReply(benchmark::State& state, Poll poll, bool spectrum) {
         }
         const std::vector<std::uint8_t> probe{0x00, static_cast<std::uint8_t>(poll == Poll::Command ? 2 : 1)};
         const int probes = probesPerProgram();
+        const Spinners busy(envCount("VARDA_BUSY_PROCESSES", 0));
         // Alternately one program, then the other, every 80 ms: a command poll finds the keep-alive
         // code stored again (within 100 ms of its delivery, and the last start-up poll delivered one).
         auto next = Clock::now();
         auto probeAt = next + 80ms;
         bool terminalsTurn = false;
         while (static_cast<int>(echoLine.micros.size()) < probes) {
-            const bool due = Clock::now() >= probeAt;
+            // One probe per turn: the other program's comes a turn later, after the same quiet time.
+            const Line* turn = Clock::now() < probeAt ? nullptr : terminalsTurn ? &terminalLine : &echoLine;
             for (Line* line : {&terminalLine, &echoLine}) {
-                const bool mine = due && (line == &terminalLine) == terminalsTurn;
-                const auto probed = line->sendBlock(spectrum, mine, probe);
+                const auto probed = line->sendBlock(spectrum, line == turn, probe);
                 if (!probed) continue;
                 if (!line->board.waitReadable(1000ms)) {
                     state.SkipWithError(line == &terminalLine ? "the terminal did not answer" : "the echo did not answer");
