@@ -19,8 +19,16 @@
 // Counters: `core_share`, the share of one core; for a ratio, `baseline_share` of the terminal that ran
 // beside it on a line of its own over the same stretch of time, so both saw the same machine. The
 // machine may be shared: run with --benchmark_repetitions=N and read the mean and the max.
+// `probe_wake_us` tells how quiet the machine was over the stretch: the processor time, in
+// microseconds, of one round trip of a byte between two threads of the benchmark, taken every 10 ms.
+// On a virtual machine whose host is busy, every wake-up costs several times its quiet price, the
+// terminal's too (it wakes a few hundred times a second), and the processor time counted for the terminal
+// grows with it although it did the same work.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -64,6 +72,79 @@ double cpuSeconds(pid_t pid) {
     return nanoseconds / 1e9;
 }
 
+std::int64_t threadCpuNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// Two threads hand a byte back and forth through pipes every 10 ms and add up the processor time each
+// round trip took them both.
+class WakeProbe {
+public:
+    struct Reading {
+        std::int64_t rounds = 0;
+        std::int64_t nanoseconds = 0;
+    };
+
+    WakeProbe() {
+        if (pipe(m_there) != 0 || pipe(m_back) != 0) return;
+        m_echo = std::thread([this] { echo(); });
+        m_ping = std::thread([this] { ping(); });
+    }
+    ~WakeProbe() {
+        m_stop = true;
+        if (m_ping.joinable()) m_ping.join();
+        // The echo thread ends when its pipe closes.
+        if (m_there[1] >= 0) close(m_there[1]);
+        if (m_echo.joinable()) m_echo.join();
+        for (int fd : {m_there[0], m_back[0], m_back[1]}) {
+            if (fd >= 0) close(fd);
+        }
+    }
+    WakeProbe(const WakeProbe&) = delete;
+    WakeProbe& operator=(const WakeProbe&) = delete;
+
+    Reading reading() const { return {m_rounds.load(), m_nanoseconds.load()}; }
+
+    // Microseconds of processor time per round trip between two readings.
+    static double microsecondsPerRound(const Reading& from, const Reading& to) {
+        const std::int64_t rounds = to.rounds - from.rounds;
+        return rounds > 0 ? static_cast<double>(to.nanoseconds - from.nanoseconds) / static_cast<double>(rounds) / 1e3 : 0;
+    }
+
+private:
+    void echo() {
+        std::int64_t last = threadCpuNanoseconds();
+        char byte = 0;
+        while (read(m_there[0], &byte, 1) == 1 && write(m_back[1], &byte, 1) == 1) {
+            const std::int64_t now = threadCpuNanoseconds();
+            m_nanoseconds += now - last;
+            last = now;
+        }
+    }
+    void ping() {
+        std::int64_t last = threadCpuNanoseconds();
+        char byte = 'p';
+        while (!m_stop) {
+            if (write(m_there[1], &byte, 1) != 1 || read(m_back[0], &byte, 1) != 1) return;
+            const std::int64_t now = threadCpuNanoseconds();
+            m_nanoseconds += now - last;
+            last = now;
+            ++m_rounds;
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
+    int m_there[2] = {-1, -1};
+    int m_back[2] = {-1, -1};
+    std::atomic<bool> m_stop{false};
+    std::atomic<std::int64_t> m_rounds{0};
+    std::atomic<std::int64_t> m_nanoseconds{0};
+    std::thread m_echo;
+    std::thread m_ping;
+};
+
 // One terminal on its own line, started and answering.
 struct Subject {
     varda::e2e::PtyBoard board;
@@ -105,10 +186,13 @@ void BM_LineRate(benchmark::State& state, Traffic traffic, bool snapshot, std::o
             lines.push_back({subject->board, subject->stream});
         }
         varda::e2e::feedLines(lines, kWarmUp);
+        const WakeProbe probe;
+        const WakeProbe::Reading probeBefore = probe.reading();
         std::vector<double> before;
         for (auto& subject : subjects) before.push_back(cpuSeconds(subject->terminal.pid()));
         const auto start = std::chrono::steady_clock::now();
         varda::e2e::feedLines(lines, kMeasured);
+        const WakeProbe::Reading probeAfter = probe.reading();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::vector<double> shares;
         for (std::size_t i = 0; i < subjects.size(); ++i) {
@@ -120,6 +204,7 @@ void BM_LineRate(benchmark::State& state, Traffic traffic, bool snapshot, std::o
         }
         state.SetIterationTime(wall);
         state.counters["core_share"] = shares[0];
+        state.counters["probe_wake_us"] = WakeProbe::microsecondsPerRound(probeBefore, probeAfter);
         if (baseline && shares[1] > 0) {
             state.counters["baseline_share"] = shares[1];
             state.counters[ratio] = shares[0] / shares[1];
