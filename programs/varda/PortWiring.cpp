@@ -25,8 +25,9 @@ namespace {
 constexpr std::array<Ctl, CommPortDriver::kPorts> kPortEntries{Ctl::Com11, Ctl::Com21, Ctl::Com31, Ctl::Com41};
 
 // The window shows what the line brought at most once per frame of the screen: a read that comes
-// sooner after the last showing waits for the frame's end, and the reads behind it join it.
-constexpr int kFrameMs = 16;
+// sooner after the last showing waits for the frame's end, and the reads behind it join it. The frame
+// is the screen clock's, so one wake-up both takes the reads and paints them.
+constexpr int kFrameMs = TForm1::kScreenPeriodMs;
 
 void showPortState(const CommPortDriver& port, const TForm1& form, PortStatus& lastTold) {
     const FormControls& controls = form.controls();
@@ -55,6 +56,8 @@ void connectPort(CommPortDriver& port, TForm1& form, QSettings& settings) {
             // Drawn outside the gate: the link thread answers polls meanwhile.
             CoreGate::Released drawing(&port.gate());
             form.terminal().showReceived(std::move(reads));
+            // Painted now rather than at the screen clock's next tick: the frame has already waited.
+            form.showPending();
         });
     };
     auto* frameEnd = new QTimer(&form);
