@@ -114,23 +114,23 @@ public:
     }
 
 private:
+    // Adds the calling thread's processor time since `last` and moves `last` on.
+    void addTimeSince(std::int64_t& last) {
+        const std::int64_t now = threadCpuNanoseconds();
+        m_nanoseconds += now - last;
+        last = now;
+    }
     void echo() {
         std::int64_t last = threadCpuNanoseconds();
         char byte = 0;
-        while (read(m_there[0], &byte, 1) == 1 && write(m_back[1], &byte, 1) == 1) {
-            const std::int64_t now = threadCpuNanoseconds();
-            m_nanoseconds += now - last;
-            last = now;
-        }
+        while (read(m_there[0], &byte, 1) == 1 && write(m_back[1], &byte, 1) == 1) addTimeSince(last);
     }
     void ping() {
         std::int64_t last = threadCpuNanoseconds();
         char byte = 'p';
         while (!m_stop) {
             if (write(m_there[1], &byte, 1) != 1 || read(m_back[0], &byte, 1) != 1) return;
-            const std::int64_t now = threadCpuNanoseconds();
-            m_nanoseconds += now - last;
-            last = now;
+            addTimeSince(last);
             ++m_rounds;
             std::this_thread::sleep_for(10ms);
         }
